@@ -1,0 +1,164 @@
+#include "platform/byte_table.h"
+
+#include <QMetaObject>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace orv {
+
+namespace {
+
+constexpr uint64_t kLengthBits = 24;
+constexpr uint64_t kLongLength = (uint64_t{1} << kLengthBits) - 1;  // length kept in the arena
+
+}  // namespace
+
+ByteTableModel::ByteTableModel(QStringList headers, QObject* parent)
+    : QAbstractTableModel(parent), headers_(std::move(headers)) {
+  arena_.push_back('\0');  // offset 0 stands for the empty cell
+}
+
+int ByteTableModel::appendRow(std::string_view caption) {
+  cells_.resize(cells_.size() + static_cast<size_t>(columns()), 0);
+  const int row = rows_++;
+  setCell(row, 0, caption);
+  scheduleFlush();
+  return row;
+}
+
+void ByteTableModel::setCell(int row, int column, std::string_view text) {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns()) return;
+  uint64_t packed = 0;
+  if (!text.empty()) {
+    const uint64_t offset = arena_.size();
+    if (text.size() >= kLongLength) {
+      const uint64_t n = text.size();
+      arena_.append(reinterpret_cast<const char*>(&n), sizeof n);
+      packed = (offset << kLengthBits) | kLongLength;
+    } else {
+      packed = (offset << kLengthBits) | text.size();
+    }
+    arena_.append(text.data(), text.size());
+  }
+  cells_[static_cast<size_t>(row) * static_cast<size_t>(columns()) + static_cast<size_t>(column)] =
+      packed;
+  if (row < published_) {
+    const QModelIndex at = index(row, column);
+    emit dataChanged(at, at);
+  }
+}
+
+std::string_view ByteTableModel::cell(int row, int column) const {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns()) return {};
+  const uint64_t packed =
+      cells_[static_cast<size_t>(row) * static_cast<size_t>(columns()) + static_cast<size_t>(column)];
+  uint64_t offset = packed >> kLengthBits;
+  uint64_t length = packed & kLongLength;
+  if (length == kLongLength) {
+    std::memcpy(&length, arena_.data() + offset, sizeof length);
+    offset += sizeof length;
+  }
+  return std::string_view(arena_).substr(offset, length);
+}
+
+void ByteTableModel::clearRows() {
+  beginResetModel();
+  arena_.assign(1, '\0');
+  arena_.shrink_to_fit();
+  cells_.clear();
+  cells_.shrink_to_fit();
+  rows_ = 0;
+  published_ = 0;
+  endResetModel();
+}
+
+void ByteTableModel::flush() {
+  if (published_ >= rows_) return;
+  beginInsertRows({}, published_, rows_ - 1);
+  published_ = rows_;
+  endInsertRows();
+}
+
+void ByteTableModel::scheduleFlush() {
+  if (flushQueued_) return;
+  flushQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        flushQueued_ = false;
+        flush();
+      },
+      Qt::QueuedConnection);
+}
+
+int ByteTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : published_;
+}
+
+int ByteTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : columns();
+}
+
+QVariant ByteTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= published_) return {};
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    return toDisplay(cell(index.row(), index.column()));
+  return {};
+}
+
+QVariant ByteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) return section < headers_.size() ? headers_[section] : QVariant();
+  return {};
+}
+
+CheckListModel::CheckListModel(QObject* parent) : ByteTableModel({QString(), QString()}, parent) {}
+
+int CheckListModel::addItem(std::string_view text, std::string_view hidden) {
+  const int row = appendRow(text);
+  setCell(row, 1, hidden);
+  checks_.push_back(0);
+  return row;
+}
+
+bool CheckListModel::isChecked(int index) const {
+  return index >= 0 && index < count() && checks_[static_cast<size_t>(index)] != 0;
+}
+
+void CheckListModel::setChecked(int index, bool checked) {
+  if (index < 0 || index >= count()) return;
+  checks_[static_cast<size_t>(index)] = checked ? 1 : 0;
+  if (index < rowCount()) {
+    const QModelIndex at = this->index(index, 0);
+    emit dataChanged(at, at, {Qt::CheckStateRole});
+  }
+}
+
+void CheckListModel::clearItems() {
+  checks_.clear();
+  clearRows();
+}
+
+Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+}
+
+QVariant CheckListModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::CheckStateRole && index.isValid() && index.column() == 0 &&
+      index.row() < rowCount())
+    return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+  return ByteTableModel::data(index, role);
+}
+
+bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rowCount()) return false;
+  const bool checked = value.toInt() == Qt::Checked;
+  if (checked == isChecked(index.row())) return true;
+  setChecked(index.row(), checked);
+  emit checkStateChanged(index.row());
+  return true;
+}
+
+}  // namespace orv

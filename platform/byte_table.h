@@ -1,0 +1,84 @@
+// Tables and lists of byte texts for the program's list views.
+//
+// ByteTableModel stores every cell as bytes in one arena (8 bytes of index per
+// cell), so that a million rows stay small. Reading a cell back gives exactly
+// the bytes written; the bytes are converted only to draw them.
+// Rows appended by the program are announced to views in batches: one insert
+// notification per batch, sent by flush() or, at the latest, when the event
+// loop next runs. rows() counts every row at once; rowCount() is what views
+// have been told.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+class ByteTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit ByteTableModel(QStringList headers, QObject* parent = nullptr);
+
+  int columns() const { return static_cast<int>(headers_.size()); }
+  int rows() const { return rows_; }
+
+  // Appends a row whose column 0 holds `caption`; gives the new row's index.
+  int appendRow(std::string_view caption);
+  // Sets one cell; a row or column that does not exist is left alone.
+  void setCell(int row, int column, std::string_view text);
+  // The cell's bytes; empty for a cell never written or out of range.
+  std::string_view cell(int row, int column) const;
+  // Removes every row.
+  void clearRows();
+  // Announces the rows appended since the last batch.
+  void flush();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  void scheduleFlush();
+
+  QStringList headers_;
+  std::string arena_;
+  std::vector<uint64_t> cells_;  // offset << 24 | length, row-major
+  int rows_ = 0;
+  int published_ = 0;
+  bool flushQueued_ = false;
+};
+
+// A check-list box: items with a check mark, each shown by its text and
+// keeping a second text beside it (the full path of a listed file).
+class CheckListModel : public ByteTableModel {
+  Q_OBJECT
+ public:
+  explicit CheckListModel(QObject* parent = nullptr);
+
+  int count() const { return rows(); }
+  int addItem(std::string_view text, std::string_view hidden = {});
+  std::string_view text(int index) const { return cell(index, 0); }
+  std::string_view hidden(int index) const { return cell(index, 1); }
+  bool isChecked(int index) const;
+  // Sets a check mark from the program; raises no check-state event.
+  void setChecked(int index, bool checked);
+  void clearItems();
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+ signals:
+  // The user changed the check mark of an item.
+  void checkStateChanged(int index);
+
+ private:
+  std::vector<uint8_t> checks_;
+};
+
+}  // namespace orv

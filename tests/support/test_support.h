@@ -1,0 +1,40 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+
+namespace orv::test {
+
+// A fresh empty folder for one test, removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // Writes bytes to a file in the folder and gives its full path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// Full path of a fixture file under tests/data.
+std::string dataFile(const std::string& name);
+
+// Bytes of a file ("" when it cannot be read).
+std::string readFile(const std::string& path);
+
+// The child widget with this designer name; fails the test when it is missing.
+template <typename T>
+T* find(QObject* root, const char* name) {
+  T* w = root->findChild<T*>(QString::fromUtf8(name));
+  if (!w) ADD_FAILURE() << "no control named " << name;
+  return w;
+}
+
+}  // namespace orv::test
