@@ -1,0 +1,212 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QListView>
+#include <QMenuBar>
+#include <QTableView>
+#include <QToolBar>
+
+#include "app/captioned.h"
+#include "app/file_results_window.h"
+#include "platform/byte_edits.h"
+#include "platform/byte_table.h"
+#include "platform/dialogs.h"
+#include "platform/text.h"
+#include "search/presets.h"
+#include "search/single_file.h"
+
+namespace orv {
+
+namespace {
+
+QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+
+template <typename W>
+W* place(W* widget, const char* name, int x, int y, int w, int h) {
+  widget->setObjectName(qs(name));
+  widget->setGeometry(x, y, w, h);
+  return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
+  auto* l = place(new QLabel(qs(text), parent), name, x, y, w, h);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return l;
+}
+
+// A list view over a byte model; uniform rows keep a million items fast.
+QListView* listView(QWidget* parent, ByteTableModel* model, const char* name, int x, int y, int w,
+                    int h) {
+  auto* view = place(new QListView(parent), name, x, y, w, h);
+  view->setUniformItemSizes(true);
+  view->setModel(model);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return view;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(QStringLiteral("Orvanta"));
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  setCentralWidget(client_);
+  form_.window = this;
+  form_.dialogs = &dialogs_;
+  buildControls();
+  buildMenus();
+  buildToolbar();
+  wireEvents();
+  // The described outer size includes the frame and the title bar, which the
+  // window manager adds around this widget.
+  resize(kMainWindowWidth - 2 * kFrameWidth, kMainWindowHeight - kTitleHeight - kFrameWidth);
+  move(50, 50);
+  // The created event runs once the window and its controls have their places.
+  layout()->activate();
+  OnMainWindowCreated();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls() {
+  QWidget* c = client_;
+  form_.extractButton = place(new CaptionButton("提取按钮", "分析单个KML文件", c), "提取按钮", 8, 0, 88, 32);
+  place(new CaptionButton("按钮2", "以文件为单位搜索\r\n\r\n", c), "按钮2", 112, 0, 80, 32);
+  place(new CaptionButton("按钮4", "同时添加多文件", c), "按钮4", 200, 0, 88, 32);
+  place(new CaptionButton("按钮1", "搜索文件夹", c), "按钮1", 296, 0, 80, 32);
+  place(new CaptionButton("按钮3", "搜索文件夹标签全部", c), "按钮3", 376, 0, 80, 32);
+  place(new CaptionButton("按钮6", "详细搜索文件列表框里的元素", c), "按钮6", 464, 0, 96, 32);
+  place(new CaptionButton("按钮5", "导出到EXCEL", c), "按钮5", 568, 0, 56, 40);
+  place(new CaptionButton("按钮7", "生成MIF", c), "按钮7", 632, 0, 64, 40);
+  place(new CaptionButton("按钮8", "生成MID", c), "按钮8", 712, 0, 56, 40);
+
+  label(c, "标签5", "参数列表框", 16, 40, 128, 24);
+  form_.patternList = new CheckListModel(this);
+  for (std::string_view p : kPresetPatterns) form_.patternList->addItem(p);
+  form_.patternList->flush();
+  listView(c, form_.patternList, "选择列表框3", 16, 64, 144, 96);
+  form_.selectAllPatternsRadio = place(makeRadio("单选框3", "全选\r\n", c), "单选框3", 32, 168, 48, 24);
+  form_.invertPatternsRadio = place(makeRadio("单选框4", "反选", c), "单选框4", 96, 168, 48, 24);
+
+  label(c, "标签4", "文件列表框", 16, 192, 136, 24);
+  form_.fileList = new CheckListModel(this);
+  listView(c, form_.fileList, "选择列表框2", 16, 216, 152, 240);
+  form_.selectAllFilesRadio = place(makeRadio("单选框1", "全选", c), "单选框1", 32, 464, 48, 24);
+  form_.invertFilesRadio = place(makeRadio("单选框2", "反选", c), "单选框2", 96, 464, 56, 24);
+  // One exclusive group per list.
+  for (auto [a, b] : {std::pair{form_.selectAllPatternsRadio, form_.invertPatternsRadio},
+                      std::pair{form_.selectAllFilesRadio, form_.invertFilesRadio}}) {
+    auto* group = new QButtonGroup(this);
+    group->addButton(a);
+    group->addButton(b);
+  }
+
+  label(c, "标签2", "显示KML元素的列表", 192, 40, 192, 32);
+  form_.elementList = new ByteTableModel({QString()}, this);
+  form_.elementListView = listView(c, form_.elementList, "列表框1", 192, 72, 184, 272);
+  label(c, "标签1", "查看文本:", 200, 352, 160, 16);
+  form_.textView = place(new ByteTextView(c), "编辑框2", 192, 376, 192, 168);
+
+  label(c, "标签6", "显示列表框，显示搜索到的数据：", 408, 56, 256, 32);
+  form_.resultTable = new ByteTableModel(
+      {qs("序号"), qs("名字"), qs("经度"), qs("纬度"), qs("海拨高度"), qs("经度1"), qs("纬度1")}, this);
+  resultTableView_ = place(new QTableView(c), "超级列表框_主窗口", 408, 88, 368, 424);
+  resultTableView_->setModel(form_.resultTable);
+  resultTableView_->verticalHeader()->hide();
+  resultTableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  resultTableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  resultTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  resultTableView_->setWordWrap(false);
+  resultTableView_->setShowGrid(false);
+  const int widths[] = {50, 100, 100, 100, 50, 50, 50};
+  for (int i = 0; i < 7; ++i) resultTableView_->setColumnWidth(i, widths[i]);
+  resultTableView_->horizontalHeader()->setStretchLastSection(false);
+
+  label(c, "标签3", "列表框结果可以导出:", 464, 576, 208, 24);
+  form_.tagPatternEdit = place(new ByteLineEdit(c), "编辑框1", 16, 568, 504, 32);
+  form_.tagPatternEdit->setBytes(kTagPattern);
+  form_.tagPatternEdit->hide();
+  form_.fallbackEdit = place(new ByteLineEdit(c), "编辑框3", 648, 520, 120, 80);
+  form_.fallbackEdit->hide();
+}
+
+void MainWindow::buildMenus() {
+  QMenuBar* bar = menuBar();
+  auto item = [this](QMenu* menu, const char* text, const char* name) {
+    QAction* a = menu->addAction(qs(text));
+    a->setObjectName(qs(name));
+    return a;
+  };
+  QMenu* add = bar->addMenu(qs("同时添加多文件"));
+  item(add, "添加文件", "OnMenuAddFiles");
+  QMenu* functions = bar->addMenu(qs("功能菜单"));
+  item(functions, "分析单个KML文件", "OnMenuAnalyzeSingleFile");
+  item(functions, "搜索文件", "OnMenuSearchFolder");
+  item(functions, "以文件为单位搜索", "OnMenuSearchPerFile");
+  item(functions, "详细搜索文件元素", "OnMenuSearchListedFiles");
+  QMenu* help = bar->addMenu(qs("帮助"));
+  item(help, "使用帮助", "OnMenuHelp");
+  item(help, "关于", "OnMenuAbout");
+}
+
+void MainWindow::buildToolbar() {
+  toolbar_ = place(new QToolBar(client_), "工具条1", -16, -8, 791, 28);
+  const char* const buttons[9][2] = {
+      {"打开", "打开KML"},           {"搜索文件", "以文件为单位搜索"},
+      {"添加多文件", "添加多文件"},  {"搜索文件夹", nullptr},
+      {"搜索标签", "搜索文件夹里文件标签"}, {"列表框文件搜索", "搜索列表框里文件标签"},
+      {"导出到EXCEL", nullptr},      {"生成MIF", nullptr},
+      {"生成MID", nullptr}};
+  for (int i = 0; i < 9; ++i) {
+    QAction* a = toolbar_->addAction(qs(buttons[i][0]));
+    a->setToolTip(buttons[i][1] ? qs(buttons[i][1]) : QString());
+    connect(a, &QAction::triggered, this, [this, i] { OnToolbarClicked(i); });
+  }
+  toolbar_->hide();
+}
+
+void MainWindow::OnToolbarClicked(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(commands_.size())) return;
+  if (commands_[static_cast<size_t>(index)].run) commands_[static_cast<size_t>(index)].run();
+}
+
+void MainWindow::wireEvents() {
+  // The command table: index = toolbar index; each command is reached from its
+  // push button, its toolbar button and its menu item, if it has one.
+  commands_ = {{
+      {"提取按钮", "OnMenuAnalyzeSingleFile", [this] { AnalyzeSingleFile(form_); }},
+      {"按钮2", "OnMenuSearchPerFile", nullptr},
+      {"按钮4", "OnMenuAddFiles", nullptr},
+      {"按钮1", "OnMenuSearchFolder", nullptr},
+      {"按钮3", nullptr, nullptr},
+      {"按钮6", "OnMenuSearchListedFiles", nullptr},
+      {"按钮5", nullptr, nullptr},
+      {"按钮7", nullptr, nullptr},
+      {"按钮8", nullptr, nullptr},
+  }};
+  for (const Command& command : commands_) {
+    auto* button = client_->findChild<QPushButton*>(qs(command.button));
+    QAction* action = command.menu ? menuBar()->findChild<QAction*>(qs(command.menu)) : nullptr;
+    if (!command.run) {
+      // A command this build does not offer stays visible but disabled.
+      button->setEnabled(false);
+      if (action) action->setEnabled(false);
+      continue;
+    }
+    connect(button, &QPushButton::clicked, this, [run = command.run] { run(); });
+    if (action) connect(action, &QAction::triggered, this, [run = command.run] { run(); });
+  }
+  for (const char* name : {"OnMenuHelp", "OnMenuAbout"})
+    menuBar()->findChild<QAction*>(qs(name))->setEnabled(false);
+}
+
+void MainWindow::OnMainWindowCreated() {}
+
+ByteTableModel* MainWindow::openFileResultsWindow() { return nullptr; }
+
+}  // namespace orv

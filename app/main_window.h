@@ -1,0 +1,66 @@
+// The main window: every control of its description, its menus and hidden
+// toolbar, and the wiring of its events to the command routines.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/file_results_window.h"
+#include "search/main_form.h"
+
+class QToolBar;
+class QTableView;
+
+namespace orv {
+
+class Dialogs;
+
+// Outer size of the main window, frame, title bar and menu bar included.
+inline constexpr int kMainWindowWidth = 797;
+inline constexpr int kMainWindowHeight = 607;
+// Frame width on each side and the height of the title bar with the top frame,
+// which together with the menu bar make the outer size.
+inline constexpr int kFrameWidth = 4;
+inline constexpr int kTitleHeight = 26;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // The window uses `dialogs` for every dialog and message box it shows.
+  explicit MainWindow(Dialogs& dialogs, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  MainForm& form() { return form_; }
+  QTableView* resultTableView() const { return resultTableView_; }
+  FileResultsWindow* fileResultsWindow() const { return fileResults_; }
+
+  // Runs the command of a toolbar button (0 to 8); any other index does nothing.
+  void OnToolbarClicked(int32_t index);
+
+ private:
+  void buildControls();
+  void buildMenus();
+  void buildToolbar();
+  void wireEvents();
+  void OnMainWindowCreated();
+  ByteTableModel* openFileResultsWindow();
+
+  struct Command {
+    const char* button;
+    const char* menu;
+    std::function<void()> run;
+  };
+
+  Dialogs& dialogs_;
+  std::array<Command, 9> commands_;
+  MainForm form_;
+  QWidget* client_ = nullptr;
+  QTableView* resultTableView_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  QPointer<FileResultsWindow> fileResults_;
+};
+
+}  // namespace orv

@@ -1,0 +1,28 @@
+// Pattern extraction into the result tables.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/byte_table.h"
+
+namespace orv {
+
+// Result table columns.
+enum ResultColumn { kColNumber = 0, kColName, kColLongitude, kColLatitude, kColAltitude,
+                    kColLongitude1, kColLatitude1, kResultColumns };
+
+// Appends one row per match of `pattern` in `text` to the result table,
+// numbered from 1 within the call. The first group's value goes to the
+// columns of the preset that the pattern equals byte for byte: name to 名字,
+// coordinates split at commas into 经度 and 纬度, longitude to 经度1, latitude
+// to 纬度1. A pattern equal to no preset gives rows with the number only.
+// A pattern that does not compile gives no rows.
+void ExtractPatternToResultTable(std::string_view pattern, std::string_view text,
+                                 ByteTableModel& table);
+
+// Every whole match of `pattern` in `text`, each preceded and followed by
+// CR LF; empty when nothing matches.
+std::string CollectPatternValues(std::string_view pattern, std::string_view text);
+
+}  // namespace orv

@@ -1,0 +1,54 @@
+#include "search/single_file.h"
+
+#include <QPushButton>
+
+#include "platform/byte_edits.h"
+#include "platform/byte_table.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/regex.h"
+#include "platform/text.h"
+#include "search/extraction.h"
+#include "search/globals.h"
+
+namespace orv {
+
+void RebuildCheckedPatterns(const MainForm& form) {
+  CheckedPatterns.clear();
+  const int n = form.patternList->count();
+  for (int i = 0; i < n; ++i)
+    if (form.patternList->isChecked(i)) CheckedPatterns.emplace_back(form.patternList->text(i));
+}
+
+void AnalyzeSingleFile(MainForm& form) {
+  Regex tagPattern;
+  if (!tagPattern.Compile(form.tagPatternEdit->bytes(), false)) {
+    form.dialogs->message(form.window, kCompileFailedMessage, MessageIcon::Error, "提取");
+    return;
+  }
+  const std::optional<std::string> path = form.dialogs->openFile(form.window, kOpenFilter, "");
+  if (!path) return;
+
+  CurrentText = ReadWholeFileAsText(*path);
+  RebuildCheckedPatterns(form);
+  form.fileList->addItem(*path, *path);
+  for (const std::string& pattern : CheckedPatterns)
+    ExtractPatternToResultTable(pattern, CurrentText, *form.resultTable);
+  form.resultTable->flush();
+
+  form.elementList->clearRows();
+  form.extractButton->setEnabled(false);
+  const int64_t t0 = MillisecondCounter();
+  const std::vector<Span> tags = tagPattern.FindAll(CurrentText, 0);
+  const int64_t t1 = MillisecondCounter();
+  form.dialogs->message(form.window, "搜索全部共用时：" + decimal(t1 - t0) + "毫秒！",
+                        MessageIcon::Information, "");
+
+  // The message box is modal, so CurrentText is still the text searched.
+  for (const Span& tag : tags) form.elementList->appendRow(tag.in(CurrentText));
+  form.elementList->flush();
+  form.extractButton->setEnabled(true);
+}
+
+}  // namespace orv
