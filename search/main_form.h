@@ -38,6 +38,9 @@ struct MainForm {
   QRadioButton* invertPatternsRadio = nullptr;     // 单选框4
   // Opens the file results window (a fresh one) and gives its table.
   std::function<ByteTableModel*()> openFileResultsWindow;
+  // Told when a step of a long command has ended ("read", "extraction",
+  // "tag search", "element list"); used to measure the steps.
+  std::function<void(const char* step)> onStepDone;
 };
 
 }  // namespace orv

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include "platform/byte_table.h"
+
+namespace {
+
+TEST(ByteTable, CellsReadBackByteForByte) {
+  orv::ByteTableModel table({"a", "b", "c"});
+  const std::string odd("\xB1\xB1\r\n\0x", 6);
+  const int r = table.appendRow("1");
+  table.setCell(r, 1, odd);
+  table.setCell(r, 2, "");
+  table.setCell(r, 9, "ignored");
+  EXPECT_EQ(table.cell(r, 0), "1");
+  EXPECT_EQ(table.cell(r, 1), odd);
+  EXPECT_EQ(table.cell(r, 2), "");
+  EXPECT_EQ(table.cell(5, 0), "");  // rows that do not exist read as empty
+  const std::string huge(20'000'000, 'v');  // longer than the short length field
+  table.setCell(r, 2, huge);
+  EXPECT_EQ(table.cell(r, 2), huge);
+  EXPECT_EQ(table.cell(r, 1), odd);
+}
+
+TEST(ByteTable, RowsAreAnnouncedInOneBatch) {
+  orv::ByteTableModel table({"a", "b"});
+  QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+  for (int i = 0; i < 1000; ++i) table.setCell(table.appendRow(std::to_string(i)), 1, "x");
+  EXPECT_EQ(table.rows(), 1000);
+  EXPECT_EQ(table.rowCount(), 0);
+  QCoreApplication::processEvents();  // the queued flush
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(table.rowCount(), 1000);
+  EXPECT_EQ(table.data(table.index(999, 0), Qt::DisplayRole).toString(), "999");
+  table.clearRows();
+  EXPECT_EQ(table.rows(), 0);
+  EXPECT_EQ(table.rowCount(), 0);
+}
+
+TEST(CheckList, ProgramChecksRaiseNoEventUserChecksDo) {
+  orv::CheckListModel list;
+  list.addItem("a.kml", "/x/a.kml");
+  list.flush();
+  QSignalSpy changed(&list, &orv::CheckListModel::checkStateChanged);
+  list.setChecked(0, true);
+  EXPECT_TRUE(list.isChecked(0));
+  EXPECT_EQ(changed.count(), 0);
+  list.setData(list.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+  EXPECT_FALSE(list.isChecked(0));
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(list.hidden(0), "/x/a.kml");
+}
+
+}  // namespace

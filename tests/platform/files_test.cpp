@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/files.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(Files, ReadStopsAtFirstZeroByte) {
+  orv::test::TempDir dir;
+  EXPECT_EQ(orv::ReadWholeFileAsText(dir.write("z.kml", std::string("ab\0cd", 5))), "ab");
+  EXPECT_EQ(orv::ReadWholeFileAsText(dir.write("crlf.kml", "a\r\nb\xFF")), "a\r\nb\xFF");
+}
+
+TEST(Files, UnreadableGivesEmptyText) {
+  orv::test::TempDir dir;
+  EXPECT_EQ(orv::ReadWholeFileAsText(dir.path() + "/missing.kml"), "");
+  EXPECT_EQ(orv::ReadWholeFileAsText(dir.path()), "");  // a folder
+}
+
+TEST(Files, WriteReplacesWholeAndFailureKeepsOldContent) {
+  orv::test::TempDir dir;
+  const std::string path = dir.write("out.MIF", "old content that is longer");
+  ASSERT_TRUE(orv::WriteWholeFile(path, "new"));
+  EXPECT_EQ(orv::test::readFile(path), "new");
+  EXPECT_TRUE(orv::WriteWholeFile(path, ""));
+  EXPECT_EQ(orv::test::readFile(path), "");
+  EXPECT_FALSE(orv::WriteWholeFile(dir.path() + "/no/such/folder/x.MID", "x"));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/regex.h"
+#include "search/presets.h"
+
+using orv::Regex;
+using orv::Span;
+
+namespace {
+
+std::vector<std::string> matches(std::string_view pattern, std::string_view text, int group = 0) {
+  Regex re;
+  EXPECT_TRUE(re.Compile(pattern, false)) << pattern;
+  std::vector<std::string> out;
+  for (const Span& s : re.FindAll(text, group)) out.emplace_back(s.in(text));
+  return out;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(Regex, DotMatchesLineEndsAndLazyStopsAtFirstClose) {
+  EXPECT_EQ(matches("<c>(.*?)</c>", "<c>1,\r\n2</c><c>3</c>", 1), (Strings{"1,\r\n2", "3"}));
+}
+
+TEST(Regex, CaseSensitiveWhenTheOptionIsOff) {
+  EXPECT_EQ(matches("<name>(.*?)</name>", "<NAME>a</NAME><name>b</name>", 1), (Strings{"b"}));
+  Regex re;
+  ASSERT_TRUE(re.Compile("<name>", true));
+  EXPECT_EQ(re.FindAll("<NAME>", 0).size(), 1u);
+}
+
+TEST(Regex, BytesAreNotDecoded) {
+  // Invalid UTF-8 and GBK bytes match byte for byte; "." takes one byte.
+  const std::string text = "<n>\xB1\xB1\xBE\xA9\xFF</n>";
+  EXPECT_EQ(matches("<n>(.*?)</n>", text, 1), (Strings{"\xB1\xB1\xBE\xA9\xFF"}));
+  EXPECT_EQ(matches("<n>(.)", text, 1), (Strings{"\xB1"}));
+}
+
+TEST(Regex, PatternThatDoesNotCompileFindsNothing) {
+  Regex re;
+  EXPECT_FALSE(re.Compile("<a(", false));
+  EXPECT_FALSE(re.compiled());
+  EXPECT_TRUE(re.FindAll("<a(", 0).empty());
+}
+
+TEST(Regex, UnsetGroupIsEmptyAndEmptyMatchesAdvance) {
+  EXPECT_EQ(matches("(x)?y", "y xy", 1), (Strings{"", "x"}));
+  EXPECT_EQ(matches("a*", "baa").size(), 3u);  // "" at 0, "aa" at 1, "" at 3
+}
+
+TEST(Regex, TagPatternListsStartTagsOnly) {
+  const std::string text =
+      "<?xml version=\"1.0\"?><!-- c --><kml xmlns=\"http://x\"><Placemark id='p1'>"
+      "<kml:name a=1 b>x</kml:name><br/><Point >\n</Point></kml>";
+  EXPECT_EQ(matches(orv::kTagPattern, text),
+            (Strings{"<kml xmlns=\"http://x\">", "<Placemark id='p1'>", "<kml:name a=1 b>",
+                     "<Point >"}));
+}
+
+TEST(Regex, BacktrackingExplosionIsBoundedAndLaterMatchesFound) {
+  std::string text = "<first>";
+  for (int i = 0; i < 20; ++i) text += "<a bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb- >\n";
+  text += "<last x=\"1\">";
+  Regex re;
+  ASSERT_TRUE(re.Compile(orv::kTagPattern, false));
+  std::vector<std::string> found;
+  for (const Span& s : re.FindAll(text, 0)) found.emplace_back(s.in(text));
+  EXPECT_EQ(found, (Strings{"<first>", "<last x=\"1\">"}));
+  EXPECT_EQ(re.abandonedAttempts(), 20u);
+}
+
+TEST(Regex, ElementAsLongAsTheTextIsFound) {
+  // A value far longer than the work bound's floor still matches.
+  std::string text = "<Document>";
+  text.append(12'000'000, 'x');
+  text += "</Document>";
+  const auto found = matches("<Document>(.*?)</Document>", text, 1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].size(), 12'000'000u);
+}
+
+}  // namespace
