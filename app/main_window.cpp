@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
@@ -17,6 +19,9 @@
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "search/presets.h"
+#include "search/element_viewer.h"
+#include "search/per_file.h"
+#include "search/selection.h"
 #include "search/single_file.h"
 
 namespace orv {
@@ -180,7 +185,7 @@ void MainWindow::wireEvents() {
   // push button, its toolbar button and its menu item, if it has one.
   commands_ = {{
       {"提取按钮", "OnMenuAnalyzeSingleFile", [this] { AnalyzeSingleFile(form_); }},
-      {"按钮2", "OnMenuSearchPerFile", nullptr},
+      {"按钮2", "OnMenuSearchPerFile", [this] { SearchPerFile(form_); }},
       {"按钮4", "OnMenuAddFiles", nullptr},
       {"按钮1", "OnMenuSearchFolder", nullptr},
       {"按钮3", nullptr, nullptr},
@@ -201,12 +206,38 @@ void MainWindow::wireEvents() {
     connect(button, &QPushButton::clicked, this, [run = command.run] { run(); });
     if (action) connect(action, &QAction::triggered, this, [run = command.run] { run(); });
   }
+
+  connect(form_.selectAllPatternsRadio, &QRadioButton::clicked, this,
+          [this] { SelectAllPatterns(form_); });
+  connect(form_.invertPatternsRadio, &QRadioButton::clicked, this,
+          [this] { InvertPatternSelection(form_); });
+  connect(form_.selectAllFilesRadio, &QRadioButton::clicked, this,
+          [this] { SelectAllFiles(form_); });
+  connect(form_.invertFilesRadio, &QRadioButton::clicked, this,
+          [this] { InvertFileSelection(form_); });
+  connect(form_.patternList, &CheckListModel::checkStateChanged, this,
+          [this] { OnPatternListCheckChanged(form_); });
+  connect(form_.fileList, &CheckListModel::checkStateChanged, this,
+          [this] { OnFileListCheckChanged(form_); });
+  connect(form_.elementListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { OnElementSelected(form_); });
+  form_.openFileResultsWindow = [this] { return openFileResultsWindow(); };
+
   for (const char* name : {"OnMenuHelp", "OnMenuAbout"})
     menuBar()->findChild<QAction*>(qs(name))->setEnabled(false);
 }
 
 void MainWindow::OnMainWindowCreated() {}
 
-ByteTableModel* MainWindow::openFileResultsWindow() { return nullptr; }
+ByteTableModel* MainWindow::openFileResultsWindow() {
+  // One file results window at a time: a new search replaces the open one.
+  if (fileResults_) {
+    fileResults_->close();
+    delete fileResults_.data();
+  }
+  fileResults_ = new FileResultsWindow(this);
+  fileResults_->show();
+  return fileResults_->table();
+}
 
 }  // namespace orv

@@ -1,9 +1,8 @@
 #include "app/startup.h"
 
 #include "search/globals.h"
-#if __has_include("layout/layout.h")
+#ifdef ORV_HAVE_LAYOUT
 #include "layout/layout.h"
-#define ORV_HAVE_LAYOUT 1
 #endif
 
 void InitGlobals() {

@@ -11,15 +11,9 @@
 #include "platform/text.h"
 #include "search/extraction.h"
 #include "search/globals.h"
+#include "search/selection.h"
 
 namespace orv {
-
-void RebuildCheckedPatterns(const MainForm& form) {
-  CheckedPatterns.clear();
-  const int n = form.patternList->count();
-  for (int i = 0; i < n; ++i)
-    if (form.patternList->isChecked(i)) CheckedPatterns.emplace_back(form.patternList->text(i));
-}
 
 void AnalyzeSingleFile(MainForm& form) {
   Regex tagPattern;

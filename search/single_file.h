@@ -14,7 +14,4 @@ inline constexpr const char* kCompileFailedMessage = "创建正则表达式失�
 // the tag pattern, reports the time, then lists every tag found.
 void AnalyzeSingleFile(MainForm& form);
 
-// Rebuilds CheckedPatterns from the check marks of the pattern list.
-void RebuildCheckedPatterns(const MainForm& form);
-
 }  // namespace orv

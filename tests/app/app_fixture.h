@@ -40,7 +40,7 @@ class MainWindowTest : public ::testing::Test {
     for (int i : indices)
       form().patternList->setData(form().patternList->index(i, 0), Qt::Checked, Qt::CheckStateRole);
   }
-  void click(const char* button) { control<QPushButton>(button)->click(); }
+  void click(const char* button) { control<QAbstractButton>(button)->click(); }
 
   // Analyses one file through the push button, answering the open dialog.
   void analyze(const std::string& path) {

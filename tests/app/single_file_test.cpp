@@ -8,7 +8,7 @@ using Strings = std::vector<std::string>;
 
 const Strings kSampleTags = {
     "<kml xmlns=\"http://www.opengis.net/kml/2.2\">",
-    "<Document>", "<name>", "<Folder>", "<name>",
+    "<Document>", "<name>", "<name>", "<Folder>", "<name>",
     "<Placemark id=\"p1\">", "<name>", "<LookAt>", "<longitude>", "<latitude>", "<Point>",
     "<coordinates>",
     "<Placemark id=\"p2\">", "<name>", "<Point>", "<coordinates>",
@@ -58,12 +58,13 @@ TEST_F(MainWindowTest, AnalysisFillsTableFileListAndElementList) {
   }
   const std::vector<Row> expected = {
       {"1", "Sample document", "", "", "", "", ""},
-      {"2", "Stations", "", "", "", "", ""},
-      {"3", "Alpha", "", "", "", "", ""},
-      {"4", "Beta", "", "", "", "", ""},
-      {"5", "", "", "", "", "", ""},
-      {"6", "Two-value tuples", "", "", "", "", ""},
-      {"7", "No comma", "", "", "", "", ""},
+      {"2", "commented", "", "", "", "", ""},  // patterns know nothing of comments
+      {"3", "Stations", "", "", "", "", ""},
+      {"4", "Alpha", "", "", "", "", ""},
+      {"5", "Beta", "", "", "", "", ""},
+      {"6", "", "", "", "", "", ""},
+      {"7", "Two-value tuples", "", "", "", "", ""},
+      {"8", "No comma", "", "", "", "", ""},
       {"1", "", "", "", "", "", "39.9071"},
       {"1", "", "", "", "", "116.3912345678", ""},
       {"1", "", "116.39", "39.91", "", "", ""},
@@ -85,7 +86,7 @@ TEST_F(MainWindowTest, SameFileTwiceAppendsTwiceAndListsTagsOnce) {
   analyze(path);
   EXPECT_EQ(files(), (Strings{path, path}));
   const auto numbers = column(*form().resultTable, 0);
-  EXPECT_EQ(numbers, (Strings{"1", "2", "3", "4", "5", "6", "7", "1", "2", "3", "4", "5", "6", "7"}));
+  EXPECT_EQ(numbers, (Strings{"1", "2", "3", "4", "5", "6", "7", "8", "1", "2", "3", "4", "5", "6", "7", "8"}));
   EXPECT_EQ(elements(), kSampleTags);
 }
 
@@ -109,7 +110,7 @@ TEST_F(MainWindowTest, CancelChangesNothing) {
 
 TEST_F(MainWindowTest, TagPatternThatDoesNotCompileStopsBeforeTheDialog) {
   form().tagPatternEdit->setBytes("<(");
-  checkPatterns({0});
+  form().patternList->setChecked(0, true);  // not yet taken into CheckedPatterns
   analyze(dataFile("sample.kml"));
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, "message");

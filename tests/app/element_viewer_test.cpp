@@ -1,0 +1,91 @@
+#include <QItemSelectionModel>
+#include <QListView>
+#include <algorithm>
+
+#include "search/element_viewer.h"
+#include "tests/app/app_fixture.h"
+
+namespace orv::test {
+namespace {
+
+TEST(ElementPatterns, BuiltFromTheTagWithoutEscaping) {
+  EXPECT_EQ(FirstPatternFor("<name>"), "<name>(.*?)</name>");
+  EXPECT_EQ(FallbackPatternFor("<name>"), "<name>(.*?)</name>>");
+  EXPECT_EQ(FirstPatternFor("<Placemark id=\"p1\">"),
+            "<Placemark id=\"p1\">(.*?)</Placemark id=\"p1\">");
+  EXPECT_EQ(FallbackPatternFor("<Placemark id=\"p1\">"), "<Placemark(.*?)</Placemark>");
+  // Only the space separates the first word.
+  EXPECT_EQ(FallbackPatternFor("<a\tb c>"), "<a\tb(.*?)</a\tb>");
+}
+
+class ElementViewerTest : public MainWindowTest {
+ protected:
+  // Selects element list item `row` as a user would.
+  void select(int row) {
+    QListView* view = control<QListView>("列表框1");
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+  }
+  int rowOf(const std::string& tag) {
+    const auto all = elements();
+    return static_cast<int>(std::find(all.begin(), all.end(), tag) - all.begin());
+  }
+  const std::string& shown() { return form().textView->bytes(); }
+  const std::string& fallback() { return form().fallbackEdit->bytes(); }
+};
+
+TEST_F(ElementViewerTest, ThreeOutcomes) {
+  const std::string text =
+      "<Doc><Placemark id=\"p1\"><name>A</name></Placemark>\r\n"
+      "<Placemark id=\"p2\"><name>B</name>\r\n</Placemark><open><a x=\"1.5\">t</a x=\"1x5\"></Doc>";
+  TempDir dir;
+  analyze(dir.write("viewer.kml", text));
+
+  // The first pattern finds the repeated tag: the last occurrence is shown.
+  select(rowOf("<name>"));
+  EXPECT_EQ(shown(), "<name>B</name>\r\n");
+  EXPECT_EQ(fallback(), "");
+
+  // Attributes in the closing part find nothing: the element name's last element is shown,
+  // whichever attributes its opening tag carries.
+  select(rowOf("<Placemark id=\"p1\">"));
+  EXPECT_EQ(shown(), "<Placemark id=\"p2\"><name>B</name>\r\n</Placemark>\r\n");
+  EXPECT_EQ(fallback(), "<Placemark(.*?)</Placemark>");
+
+  // Never closed: the text view shows the tag; the fallback pattern ends with ">>".
+  select(rowOf("<open>"));
+  EXPECT_EQ(shown(), "<open>");
+  EXPECT_EQ(fallback(), "<open>(.*?)</open>>");
+
+  // Pattern characters in a tag keep their meaning: "." matches any character.
+  select(rowOf("<a x=\"1.5\">"));
+  EXPECT_EQ(shown(), "<a x=\"1.5\">t</a x=\"1x5\">\r\n");
+  EXPECT_EQ(fallback(), "<open>(.*?)</open>>");
+}
+
+TEST_F(ElementViewerTest, SearchesTheTextOfTheMoment) {
+  TempDir dir;
+  analyze(dir.write("a.kml", "<name>first</name>"));
+  CurrentText.clear();  // as after a file that cannot be read
+  select(0);
+  EXPECT_EQ(shown(), "<name>");
+  EXPECT_EQ(fallback(), "<name>(.*?)</name>>");
+
+  CurrentText = "<name>other</name>";
+  select(-1);
+  EXPECT_EQ(shown(), "<name>");  // no selected item: nothing changes
+  select(0);
+  EXPECT_EQ(shown(), "<name>other</name>\r\n");
+}
+
+TEST_F(ElementViewerTest, TagThatDoesNotCompileFallsBack) {
+  TempDir dir;
+  analyze(dir.write("b.kml", "<x a=\"(\">text</x a=\"(\"><x>y</x>"));
+  select(rowOf("<x a=\"(\">"));
+  EXPECT_EQ(fallback(), "<x(.*?)</x>");
+  // The fallback's lazy match runs from the first "<x" to the first "</x>".
+  EXPECT_EQ(shown(), "<x a=\"(\">text</x a=\"(\"><x>y</x>\r\n");
+}
+
+}  // namespace
+}  // namespace orv::test
