@@ -6,10 +6,15 @@
 // page; the text view is read-only.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class QPlainTextEdit;
 
 namespace orv {
 
@@ -24,15 +29,47 @@ class ByteLineEdit : public QLineEdit {
   std::string bytes_;
 };
 
-class ByteTextView : public QPlainTextEdit {
+// Shows a large text line by line, converting only the lines in view, so
+// that a text of hundreds of megabytes appears at once. Ctrl+C copies it all.
+class LargeTextView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit LargeTextView(QWidget* parent = nullptr);
+  void setText(const std::string* bytes);  // not owned; null for none
+  size_t lineCount() const { return lineStarts_.size(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::string_view line(size_t index) const;
+  void updateScrollBars();
+
+  const std::string* bytes_ = nullptr;
+  std::vector<uint64_t> lineStarts_;
+  size_t longestLine_ = 0;
+};
+
+// A read-only multi-line text view of bytes. Texts up to a few megabytes are
+// shown in an ordinary text box (select and copy as usual); larger ones in a
+// LargeTextView.
+class ByteTextView : public QStackedWidget {
   Q_OBJECT
  public:
   explicit ByteTextView(QWidget* parent = nullptr);
   void setBytes(std::string_view bytes);
   const std::string& bytes() const { return bytes_; }
+  // The text as the user sees it (for the ordinary box), empty for a large text.
+  QString shownText() const;
+
+  static constexpr size_t kLargeText = 4u << 20;
 
  private:
   std::string bytes_;
+  QPlainTextEdit* small_ = nullptr;
+  LargeTextView* large_ = nullptr;
 };
 
 }  // namespace orv

@@ -89,7 +89,8 @@ TEST_F(MainWindowTest, ToolbarAndMenus) {
   }
   Strings menus;
   for (QAction* m : window->menuBar()->actions()) {
-    std::string line = m->text().toStdString() + ":";
+    std::string line = m->text().toStdString();
+    line += ":";
     for (QAction* item : m->menu()->actions()) line += " " + item->text().toStdString();
     menus.push_back(line);
   }
