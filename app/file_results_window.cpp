@@ -22,6 +22,9 @@ FileResultsWindow::FileResultsWindow(QWidget* mainWindow) : QWidget(mainWindow, 
   view_->setGeometry(24, 16, 472, 232);
   view_->setModel(table_);
   view_->verticalHeader()->hide();
+  // A cell gathers every match of a file, one per line: rows grow to show them.
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  view_->setWordWrap(false);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (int i = 0; i < 5; ++i) view_->setColumnWidth(i, 50);

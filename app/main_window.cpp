@@ -124,6 +124,7 @@ void MainWindow::buildControls() {
   resultTableView_->setModel(form_.resultTable);
   resultTableView_->verticalHeader()->hide();
   resultTableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  resultTableView_->verticalHeader()->setDefaultSectionSize(resultTableView_->fontMetrics().height() + 4);
   resultTableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
   resultTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   resultTableView_->setWordWrap(false);

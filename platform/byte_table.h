@@ -23,6 +23,9 @@ class ByteTableModel : public QAbstractTableModel {
  public:
   explicit ByteTableModel(QStringList headers, QObject* parent = nullptr);
 
+  // How much of a cell a view shows; longer cells are cut for display only.
+  static constexpr size_t kShownBytes = 4096;
+
   int columns() const { return static_cast<int>(headers_.size()); }
   int rows() const { return rows_; }
 

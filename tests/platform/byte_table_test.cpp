@@ -56,3 +56,19 @@ TEST(CheckList, ProgramChecksRaiseNoEventUserChecksDo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ByteTable, LongCellsAreCutForDisplayOnly) {
+  orv::ByteTableModel table({"a"});
+  std::string text(orv::ByteTableModel::kShownBytes - 1, 'x');
+  text += "\xE4\xB8\xAD";  // one UTF-8 character across the display limit
+  text += std::string(100, 'y');
+  table.appendRow(text);
+  table.flush();
+  const QString shown = table.data(table.index(0, 0), Qt::DisplayRole).toString();
+  EXPECT_EQ(shown, QString(orv::ByteTableModel::kShownBytes - 1, 'x') + QStringLiteral("…"));
+  EXPECT_EQ(table.cell(0, 0), text);
+}
+
+}  // namespace
