@@ -14,6 +14,7 @@
 
 #include "app/captioned.h"
 #include "app/file_results_window.h"
+#include "layout/layout.h"
 #include "platform/byte_edits.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
@@ -228,7 +229,11 @@ void MainWindow::wireEvents() {
     menuBar()->findChild<QAction*>(qs(name))->setEnabled(false);
 }
 
-void MainWindow::OnMainWindowCreated() {}
+void MainWindow::OnMainWindowCreated() {
+  // The result table keeps its left, top and height; its width follows the window's.
+  RegisterLayoutControl(HandleOf(resultTableView_), 1, 1, 1, 0);
+  // Visual styles: the toolkit draws with the platform's own style already.
+}
 
 ByteTableModel* MainWindow::openFileResultsWindow() {
   // One file results window at a time: a new search replaces the open one.

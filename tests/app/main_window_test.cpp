@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -111,6 +112,27 @@ TEST_F(MainWindowTest, EveryPlaceOfACommandRunsIt) {
   // Indices outside the toolbar run nothing.
   for (int index : {9, -1, 1000}) window->OnToolbarClicked(index);
   EXPECT_EQ(dialogs.shown.size(), 4u);
+}
+
+TEST_F(MainWindowTest, ResultTableWidthFollowsTheWindow) {
+  QTableView* table = control<QTableView>("超级列表框_主窗口");
+  const QRect before = table->geometry();
+  ASSERT_EQ(before, QRect(408, 88, 368, 424));
+  window->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(table->geometry(), before);  // showing the window moves nothing
+  const QSize client = window->centralWidget()->size();
+  const int rightGap = client.width() - before.right() - 1;
+  for (int dw : {100, -150, 37}) {
+    window->resize(window->width() + dw, window->height() + 20);
+    QCoreApplication::processEvents();
+    const QRect now = table->geometry();
+    EXPECT_EQ(now.left(), 408);
+    EXPECT_EQ(now.top(), 88);
+    EXPECT_EQ(now.height(), 424);
+    EXPECT_EQ(window->centralWidget()->width() - now.right() - 1, rightGap) << dw;
+  }
+  EXPECT_EQ(table->width(), 368 + 100 - 150 + 37);
 }
 
 }  // namespace
