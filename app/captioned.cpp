@@ -28,8 +28,8 @@ void CaptionButton::paintEvent(QPaintEvent*) {
   p.drawControl(QStyle::CE_PushButton, option);
   // Captions longer than the button wrap, as multi-line push buttons do.
   const QRect area = rect().adjusted(1, 1, -1, -1);
-  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                           QPalette::ButtonText));
+  p.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 

@@ -4,11 +4,11 @@
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QRadioButton>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTableView>
 #include <QToolBar>
 
@@ -19,9 +19,9 @@
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
-#include "search/presets.h"
 #include "search/element_viewer.h"
 #include "search/per_file.h"
+#include "search/presets.h"
 #include "search/selection.h"
 #include "search/single_file.h"
 
@@ -81,7 +81,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls() {
   QWidget* c = client_;
-  form_.extractButton = place(new CaptionButton("提取按钮", "分析单个KML文件", c), "提取按钮", 8, 0, 88, 32);
+  form_.extractButton =
+      place(new CaptionButton("提取按钮", "分析单个KML文件", c), "提取按钮", 8, 0, 88, 32);
   place(new CaptionButton("按钮2", "以文件为单位搜索\r\n\r\n", c), "按钮2", 112, 0, 80, 32);
   place(new CaptionButton("按钮4", "同时添加多文件", c), "按钮4", 200, 0, 88, 32);
   place(new CaptionButton("按钮1", "搜索文件夹", c), "按钮1", 296, 0, 80, 32);
@@ -96,7 +97,8 @@ void MainWindow::buildControls() {
   for (std::string_view p : kPresetPatterns) form_.patternList->addItem(p);
   form_.patternList->flush();
   listView(c, form_.patternList, "选择列表框3", 16, 64, 144, 96);
-  form_.selectAllPatternsRadio = place(makeRadio("单选框3", "全选\r\n", c), "单选框3", 32, 168, 48, 24);
+  form_.selectAllPatternsRadio =
+      place(makeRadio("单选框3", "全选\r\n", c), "单选框3", 32, 168, 48, 24);
   form_.invertPatternsRadio = place(makeRadio("单选框4", "反选", c), "单选框4", 96, 168, 48, 24);
 
   label(c, "标签4", "文件列表框", 16, 192, 136, 24);
@@ -120,12 +122,14 @@ void MainWindow::buildControls() {
 
   label(c, "标签6", "显示列表框，显示搜索到的数据：", 408, 56, 256, 32);
   form_.resultTable = new ByteTableModel(
-      {qs("序号"), qs("名字"), qs("经度"), qs("纬度"), qs("海拨高度"), qs("经度1"), qs("纬度1")}, this);
+      {qs("序号"), qs("名字"), qs("经度"), qs("纬度"), qs("海拨高度"), qs("经度1"), qs("纬度1")},
+      this);
   resultTableView_ = place(new QTableView(c), "超级列表框_主窗口", 408, 88, 368, 424);
   resultTableView_->setModel(form_.resultTable);
   resultTableView_->verticalHeader()->hide();
   resultTableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  resultTableView_->verticalHeader()->setDefaultSectionSize(resultTableView_->fontMetrics().height() + 4);
+  resultTableView_->verticalHeader()->setDefaultSectionSize(
+      resultTableView_->fontMetrics().height() + 4);
   resultTableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
   resultTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   resultTableView_->setWordWrap(false);
@@ -163,12 +167,15 @@ void MainWindow::buildMenus() {
 
 void MainWindow::buildToolbar() {
   toolbar_ = place(new QToolBar(client_), "工具条1", -16, -8, 791, 28);
-  const char* const buttons[9][2] = {
-      {"打开", "打开KML"},           {"搜索文件", "以文件为单位搜索"},
-      {"添加多文件", "添加多文件"},  {"搜索文件夹", nullptr},
-      {"搜索标签", "搜索文件夹里文件标签"}, {"列表框文件搜索", "搜索列表框里文件标签"},
-      {"导出到EXCEL", nullptr},      {"生成MIF", nullptr},
-      {"生成MID", nullptr}};
+  const char* const buttons[9][2] = {{"打开", "打开KML"},
+                                     {"搜索文件", "以文件为单位搜索"},
+                                     {"添加多文件", "添加多文件"},
+                                     {"搜索文件夹", nullptr},
+                                     {"搜索标签", "搜索文件夹里文件标签"},
+                                     {"列表框文件搜索", "搜索列表框里文件标签"},
+                                     {"导出到EXCEL", nullptr},
+                                     {"生成MIF", nullptr},
+                                     {"生成MID", nullptr}};
   for (int i = 0; i < 9; ++i) {
     QAction* a = toolbar_->addAction(qs(buttons[i][0]));
     a->setToolTip(buttons[i][1] ? qs(buttons[i][1]) : QString());

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "search/globals.h"
 #include "layout/layout.h"
+#include "search/globals.h"
 
 void InitGlobals() {
   ClearLayoutGlobals();

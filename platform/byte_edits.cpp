@@ -64,10 +64,11 @@ void LargeTextView::updateScrollBars() {
   const int lineHeight = fontMetrics().lineSpacing();
   const int visible = std::max(1, viewport()->height() / std::max(1, lineHeight));
   const long long lines = static_cast<long long>(lineStarts_.size());
-  verticalScrollBar()->setRange(0, static_cast<int>(std::clamp(lines - visible, 0LL, 0x7FFFFFFFLL)));
+  verticalScrollBar()->setRange(0,
+                                static_cast<int>(std::clamp(lines - visible, 0LL, 0x7FFFFFFFLL)));
   verticalScrollBar()->setPageStep(visible);
-  const long long width =
-      static_cast<long long>(std::min<size_t>(longestLine_, 1u << 16)) * fontMetrics().averageCharWidth();
+  const long long width = static_cast<long long>(std::min<size_t>(longestLine_, 1u << 16)) *
+                          fontMetrics().averageCharWidth();
   horizontalScrollBar()->setRange(0, static_cast<int>(std::max(0LL, width - viewport()->width())));
   horizontalScrollBar()->setPageStep(viewport()->width());
 }

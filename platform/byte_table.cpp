@@ -51,8 +51,8 @@ void ByteTableModel::setCell(int row, int column, std::string_view text) {
 
 std::string_view ByteTableModel::cell(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns()) return {};
-  const uint64_t packed =
-      cells_[static_cast<size_t>(row) * static_cast<size_t>(columns()) + static_cast<size_t>(column)];
+  const uint64_t packed = cells_[static_cast<size_t>(row) * static_cast<size_t>(columns()) +
+                                 static_cast<size_t>(column)];
   uint64_t offset = packed >> kLengthBits;
   uint64_t length = packed & kLongLength;
   if (length == kLongLength) {
@@ -113,7 +113,8 @@ QVariant ByteTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant ByteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Horizontal) return section < headers_.size() ? headers_[section] : QVariant();
+  if (orientation == Qt::Horizontal)
+    return section < headers_.size() ? headers_[section] : QVariant();
   return {};
 }
 

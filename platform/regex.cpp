@@ -123,9 +123,9 @@ void Regex::ForEachMatch(std::string_view text, int maxGroup, const MatchFn& onM
     // until the attempt that failed is found; then skip just that position.
     for (;;) {
       if (useFirst) {
-        const void* hit = pos < length ? std::memchr(text.data() + pos, static_cast<int>(firstUnit),
-                                                     length - pos)
-                                       : nullptr;
+        const void* hit =
+            pos < length ? std::memchr(text.data() + pos, static_cast<int>(firstUnit), length - pos)
+                         : nullptr;
         if (!hit) {
           pos = length + 1;
           break;

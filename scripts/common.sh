@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ORVANTA_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libpcre2-dev libxlsxwriter-dev
-  libgtest-dev googletest fonts-wqy-microhei xvfb xauth python3 python3-openpyxl)
+  libgtest-dev googletest clang-format fonts-wqy-microhei xvfb xauth python3 python3-openpyxl)
 
 install_missing() {
   local missing=()

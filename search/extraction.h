@@ -9,8 +9,16 @@
 namespace orv {
 
 // Result table columns.
-enum ResultColumn { kColNumber = 0, kColName, kColLongitude, kColLatitude, kColAltitude,
-                    kColLongitude1, kColLatitude1, kResultColumns };
+enum ResultColumn {
+  kColNumber = 0,
+  kColName,
+  kColLongitude,
+  kColLatitude,
+  kColAltitude,
+  kColLongitude1,
+  kColLatitude1,
+  kResultColumns
+};
 
 // Appends one row per match of `pattern` in `text` to the result table,
 // numbered from 1 within the call. The first group's value goes to the

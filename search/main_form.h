@@ -27,11 +27,11 @@ struct MainForm {
   CheckListModel* fileList = nullptr;     // 选择列表框2
   ByteTableModel* elementList = nullptr;  // 列表框1
   QListView* elementListView = nullptr;
-  ByteTableModel* resultTable = nullptr;  // 超级列表框_主窗口
-  ByteLineEdit* tagPatternEdit = nullptr; // 编辑框1
-  ByteTextView* textView = nullptr;       // 编辑框2
-  ByteLineEdit* fallbackEdit = nullptr;   // 编辑框3
-  QPushButton* extractButton = nullptr;   // 提取按钮
+  ByteTableModel* resultTable = nullptr;           // 超级列表框_主窗口
+  ByteLineEdit* tagPatternEdit = nullptr;          // 编辑框1
+  ByteTextView* textView = nullptr;                // 编辑框2
+  ByteLineEdit* fallbackEdit = nullptr;            // 编辑框3
+  QPushButton* extractButton = nullptr;            // 提取按钮
   QRadioButton* selectAllFilesRadio = nullptr;     // 单选框1
   QRadioButton* invertFilesRadio = nullptr;        // 单选框2
   QRadioButton* selectAllPatternsRadio = nullptr;  // 单选框3

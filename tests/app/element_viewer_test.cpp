@@ -1,8 +1,9 @@
+#include "search/element_viewer.h"
+
 #include <QItemSelectionModel>
 #include <QListView>
 #include <algorithm>
 
-#include "search/element_viewer.h"
 #include "tests/app/app_fixture.h"
 
 namespace orv::test {

@@ -51,8 +51,9 @@ TEST_F(MainWindowTest, FreshWindowShowsItsDescription) {
     patterns.emplace_back(form().patternList->text(i));
     EXPECT_FALSE(form().patternList->isChecked(i));
   }
-  EXPECT_EQ(patterns, (Strings{"<name>(.*?)</name>", "<latitude>(.*?)</latitude>",
-                               "<longitude>(.*?)</longitude>", "<coordinates>(.*?)</coordinates>"}));
+  EXPECT_EQ(patterns,
+            (Strings{"<name>(.*?)</name>", "<latitude>(.*?)</latitude>",
+                     "<longitude>(.*?)</longitude>", "<coordinates>(.*?)</coordinates>"}));
   EXPECT_EQ(form().fileList->count(), 0);
   EXPECT_EQ(form().elementList->rows(), 0);
 
@@ -61,7 +62,8 @@ TEST_F(MainWindowTest, FreshWindowShowsItsDescription) {
   const int widths[] = {50, 100, 100, 100, 50, 50, 50};
   ASSERT_EQ(table->model()->columnCount(), 7);
   for (int c = 0; c < 7; ++c) {
-    EXPECT_EQ(table->model()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(headers[c]));
+    EXPECT_EQ(table->model()->headerData(c, Qt::Horizontal).toString(),
+              QString::fromUtf8(headers[c]));
     EXPECT_EQ(table->columnWidth(c), widths[c]);
   }
   EXPECT_EQ(table->model()->rowCount(), 0);
@@ -79,10 +81,17 @@ TEST_F(MainWindowTest, FreshWindowShowsItsDescription) {
 
 TEST_F(MainWindowTest, ToolbarAndMenus) {
   const QList<QAction*> actions = control<QToolBar>("工具条1")->actions();
-  const char* captions[] = {"打开", "搜索文件", "添加多文件", "搜索文件夹", "搜索标签",
-                            "列表框文件搜索", "导出到EXCEL", "生成MIF", "生成MID"};
-  const char* tips[] = {"打开KML", "以文件为单位搜索", "添加多文件", "", "搜索文件夹里文件标签",
-                        "搜索列表框里文件标签", "", "", ""};
+  const char* captions[] = {"打开",           "搜索文件",    "添加多文件", "搜索文件夹", "搜索标签",
+                            "列表框文件搜索", "导出到EXCEL", "生成MIF",    "生成MID"};
+  const char* tips[] = {"打开KML",
+                        "以文件为单位搜索",
+                        "添加多文件",
+                        "",
+                        "搜索文件夹里文件标签",
+                        "搜索列表框里文件标签",
+                        "",
+                        "",
+                        ""};
   ASSERT_EQ(actions.size(), 9);
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(actions[i]->text(), QString::fromUtf8(captions[i]));

@@ -1,5 +1,6 @@
-#include "app/file_results_window.h"
 #include "search/per_file.h"
+
+#include "app/file_results_window.h"
 #include "tests/app/app_fixture.h"
 
 namespace orv::test {
@@ -41,14 +42,14 @@ TEST_F(PerFileTest, CheckedFilesGiveOneRowEachWithEveryPattern) {
   list(dir.write("three.kml", std::string("<name>Z</name>\0<name>after zero</name>", 39)), true);
 
   click("按钮2");
-  EXPECT_EQ(results(), (std::vector<Row>{
-                           {"1", "\r\n<name>P1</name>\r\n\r\n<name>P2</name>\r\n",
-                            "\r\n<longitude>116.3</longitude>\r\n",
-                            "\r\n<latitude>39.9</latitude>\r\n",
-                            "\r\n<coordinates>1,2</coordinates>\r\n"},
-                           {"2", "", "", "", ""},
-                           {"3", "\r\n<name>Z</name>\r\n", "", "", ""},
-                       }));
+  EXPECT_EQ(results(),
+            (std::vector<Row>{
+                {"1", "\r\n<name>P1</name>\r\n\r\n<name>P2</name>\r\n",
+                 "\r\n<longitude>116.3</longitude>\r\n", "\r\n<latitude>39.9</latitude>\r\n",
+                 "\r\n<coordinates>1,2</coordinates>\r\n"},
+                {"2", "", "", "", ""},
+                {"3", "\r\n<name>Z</name>\r\n", "", "", ""},
+            }));
   // Every pattern is checked afterwards, whatever was checked before.
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(form().patternList->isChecked(i));
   EXPECT_EQ(CheckedPatterns.size(), 4u);

@@ -1,6 +1,7 @@
+#include "search/selection.h"
+
 #include <QRadioButton>
 
-#include "search/selection.h"
 #include "tests/app/app_fixture.h"
 
 namespace orv::test {
@@ -72,7 +73,8 @@ TEST_F(SelectionTest, CheckEventsRebuildTheirOwnListOnly) {
 
   userCheck(*form().patternList, 3, true);
   userCheck(*form().patternList, 1, true);
-  EXPECT_EQ(CheckedPatterns, (Strings{"<latitude>(.*?)</latitude>", "<coordinates>(.*?)</coordinates>"}));
+  EXPECT_EQ(CheckedPatterns,
+            (Strings{"<latitude>(.*?)</latitude>", "<coordinates>(.*?)</coordinates>"}));
   EXPECT_EQ(CheckedFileIndices, (Indices{1, 4}));
 }
 

@@ -6,16 +6,37 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const Strings kSampleTags = {
-    "<kml xmlns=\"http://www.opengis.net/kml/2.2\">",
-    "<Document>", "<name>", "<name>", "<Folder>", "<name>",
-    "<Placemark id=\"p1\">", "<name>", "<LookAt>", "<longitude>", "<latitude>", "<Point>",
-    "<coordinates>",
-    "<Placemark id=\"p2\">", "<name>", "<Point>", "<coordinates>",
-    "<Placemark>", "<name>", "<LineString>", "<coordinates>",
-    "<Placemark>", "<name>", "<LineString>", "<coordinates>",
-    "<Placemark>", "<name>", "<Point>", "<coordinates>",
-    "<kml:Placemark>", "<kml:name>"};
+const Strings kSampleTags = {"<kml xmlns=\"http://www.opengis.net/kml/2.2\">",
+                             "<Document>",
+                             "<name>",
+                             "<name>",
+                             "<Folder>",
+                             "<name>",
+                             "<Placemark id=\"p1\">",
+                             "<name>",
+                             "<LookAt>",
+                             "<longitude>",
+                             "<latitude>",
+                             "<Point>",
+                             "<coordinates>",
+                             "<Placemark id=\"p2\">",
+                             "<name>",
+                             "<Point>",
+                             "<coordinates>",
+                             "<Placemark>",
+                             "<name>",
+                             "<LineString>",
+                             "<coordinates>",
+                             "<Placemark>",
+                             "<name>",
+                             "<LineString>",
+                             "<coordinates>",
+                             "<Placemark>",
+                             "<name>",
+                             "<Point>",
+                             "<coordinates>",
+                             "<kml:Placemark>",
+                             "<kml:name>"};
 
 TEST_F(MainWindowTest, AnalysisFillsTableFileListAndElementList) {
   checkPatterns({0, 1, 2, 3});
@@ -27,8 +48,9 @@ TEST_F(MainWindowTest, AnalysisFillsTableFileListAndElementList) {
     EXPECT_EQ(m.icon, MessageIcon::Information);
     EXPECT_EQ(m.title, "");
     EXPECT_TRUE(m.text.starts_with("搜索全部共用时：") && m.text.ends_with("毫秒！")) << m.text;
-    const std::string ms = m.text.substr(std::string("搜索全部共用时：").size(),
-                                         m.text.size() - std::string("搜索全部共用时：毫秒！").size());
+    const std::string ms =
+        m.text.substr(std::string("搜索全部共用时：").size(),
+                      m.text.size() - std::string("搜索全部共用时：毫秒！").size());
     EXPECT_FALSE(ms.empty());
     EXPECT_EQ(ms.find_first_not_of("0123456789"), std::string::npos) << ms;
     EXPECT_EQ(form().elementList->rows(), 0);
@@ -86,7 +108,8 @@ TEST_F(MainWindowTest, SameFileTwiceAppendsTwiceAndListsTagsOnce) {
   analyze(path);
   EXPECT_EQ(files(), (Strings{path, path}));
   const auto numbers = column(*form().resultTable, 0);
-  EXPECT_EQ(numbers, (Strings{"1", "2", "3", "4", "5", "6", "7", "8", "1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(numbers, (Strings{"1", "2", "3", "4", "5", "6", "7", "8", "1", "2", "3", "4", "5", "6",
+                              "7", "8"}));
   EXPECT_EQ(elements(), kSampleTags);
 }
 
@@ -136,8 +159,10 @@ TEST_F(MainWindowTest, BadInputFiles) {
       {"backtracking.kml", {"First", "Last"}, {"<kml>", "<name>", "<Placemark>", "<name>"}},
       {"no_tags.txt", {}, {}},
       // Bytes in any encoding reach the table and the list unchanged.
-      {"names_utf8.kml", {"北京站", "上海虹桥"}, {"<kml>", "<Document>", "<Placemark>", "<name>",
-       "<Point>", "<coordinates>", "<Placemark>", "<name>", "<Point>", "<coordinates>"}},
+      {"names_utf8.kml",
+       {"北京站", "上海虹桥"},
+       {"<kml>", "<Document>", "<Placemark>", "<name>", "<Point>", "<coordinates>", "<Placemark>",
+        "<name>", "<Point>", "<coordinates>"}},
   };
   checkPatterns({0});
   for (const Case& c : cases) {

@@ -1,8 +1,8 @@
+#include "platform/byte_edits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "platform/byte_edits.h"
 
 namespace {
 
@@ -15,13 +15,15 @@ TEST(ByteTextView, KeepsBytesAndShowsLargeTextsLineByLine) {
 
   // Far larger than a text box takes in at once: shown by lines, bytes kept whole.
   std::string large;
-  while (large.size() <= orv::ByteTextView::kLargeText) large += "<coordinates>1,2,3</coordinates>\r\n";
+  while (large.size() <= orv::ByteTextView::kLargeText)
+    large += "<coordinates>1,2,3</coordinates>\r\n";
   view.setBytes(large);
   EXPECT_EQ(view.bytes(), large);
   auto* lines = view.findChild<orv::LargeTextView*>();
   ASSERT_TRUE(lines);
   EXPECT_EQ(view.currentWidget(), lines);
-  EXPECT_EQ(lines->lineCount(), static_cast<size_t>(std::count(large.begin(), large.end(), '\n')) + 1);
+  EXPECT_EQ(lines->lineCount(),
+            static_cast<size_t>(std::count(large.begin(), large.end(), '\n')) + 1);
 
   view.setBytes("tag");
   EXPECT_EQ(view.shownText(), "tag");

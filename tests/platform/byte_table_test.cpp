@@ -1,10 +1,10 @@
+#include "platform/byte_table.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QSignalSpy>
-
-#include "platform/byte_table.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(ByteTable, CellsReadBackByteForByte) {
   EXPECT_EQ(table.cell(r, 0), "1");
   EXPECT_EQ(table.cell(r, 1), odd);
   EXPECT_EQ(table.cell(r, 2), "");
-  EXPECT_EQ(table.cell(5, 0), "");  // rows that do not exist read as empty
+  EXPECT_EQ(table.cell(5, 0), "");          // rows that do not exist read as empty
   const std::string huge(20'000'000, 'v');  // longer than the short length field
   table.setCell(r, 2, huge);
   EXPECT_EQ(table.cell(r, 2), huge);

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "platform/files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/files.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,10 +1,11 @@
+#include "platform/regex.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "platform/regex.h"
 #include "search/presets.h"
 
 using orv::Regex;
@@ -56,9 +57,9 @@ TEST(Regex, TagPatternListsStartTagsOnly) {
   const std::string text =
       "<?xml version=\"1.0\"?><!-- c --><kml xmlns=\"http://x\"><Placemark id='p1'>"
       "<kml:name a=1 b>x</kml:name><br/><Point >\n</Point></kml>";
-  EXPECT_EQ(matches(orv::kTagPattern, text),
-            (Strings{"<kml xmlns=\"http://x\">", "<Placemark id='p1'>", "<kml:name a=1 b>",
-                     "<Point >"}));
+  EXPECT_EQ(
+      matches(orv::kTagPattern, text),
+      (Strings{"<kml xmlns=\"http://x\">", "<Placemark id='p1'>", "<kml:name a=1 b>", "<Point >"}));
 }
 
 TEST(Regex, BacktrackingExplosionIsBoundedAndLaterMatchesFound) {
