@@ -1,0 +1,365 @@
+// Measures the single-file analysis through the real main window, step by
+// step, against `grep -oP` with the same five patterns over the same file.
+//
+//   analyze_bench [file.kml]          analyse the given file
+//   analyze_bench --placemarks N      generate N placemarks (default 400,000)
+//   analyze_bench --no-grep ...       leave grep out (for profiling)
+//
+// Without a file the program generates one with bench/make_kml.py into a
+// temporary folder and removes it at the end. It prints figures and never
+// fails on them.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QListView>
+#include <QPushButton>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "platform/byte_table.h"
+#include "platform/dialogs.h"
+#include "search/main_form.h"
+#include "search/presets.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+struct Memory {
+  long hwmKb = 0;  // peak resident size so far (never goes down)
+  long rssKb = 0;
+};
+
+Memory readMemory() {
+  Memory m;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) m.hwmKb = std::atol(line.c_str() + 6);
+    if (line.rfind("VmRSS:", 0) == 0) m.rssKb = std::atol(line.c_str() + 6);
+  }
+  return m;
+}
+
+double mib(long kb) { return static_cast<double>(kb) / 1024.0; }
+double mibBytes(uintmax_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+enum class Output { Inherit, DevNull, Drain };
+
+struct RunResult {
+  int status = -1;   // exit status; -1 when not started or not exited normally
+  long lines = 0;    // lines read back (Output::Drain only)
+};
+
+// Runs a program with an argument list (no shell, so patterns need no
+// quoting). Its standard output is kept, sent to /dev/null, or read back
+// through a pipe and counted (Drain).
+RunResult runProgram(const std::vector<std::string>& args, Output output,
+                     const std::vector<std::string>& extraEnv = {}) {
+  RunResult result;
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  // The environment, with the given variables replacing any of the same name.
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& x : extraEnv)
+      if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+    if (!replaced) envStore.push_back(entry);
+  }
+  for (const std::string& x : extraEnv) envStore.push_back(x);
+  std::vector<char*> envp;
+  for (std::string& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int fds[2] = {-1, -1};
+  if (output == Output::Drain && ::pipe2(fds, O_CLOEXEC) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output == Output::DevNull)
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (output == Output::Drain) posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (output == Output::Drain) ::close(fds[1]);
+  if (rc != 0) {
+    if (output == Output::Drain) ::close(fds[0]);
+    std::fprintf(stderr, "cannot start %s: %s\n", args[0].c_str(), std::strerror(rc));
+    return result;
+  }
+  if (output == Output::Drain) {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      const ssize_t got = ::read(fds[0], buffer.data(), buffer.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      for (ssize_t i = 0; i < got; ++i) result.lines += buffer[static_cast<size_t>(i)] == '\n';
+    }
+    ::close(fds[0]);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// Reads the file once through a small buffer, so that the program and grep
+// both find it in the page cache without this raising the peak memory.
+void warmPageCache(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::vector<char> buffer(1 << 20);
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  ::close(fd);
+}
+
+// A temporary folder, removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  TempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvanta-bench-XXXXXX";
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::optional<std::string> generateKml(const std::string& folder, long placemarks) {
+  // The generator sits beside this source file.
+  const std::filesystem::path script =
+      std::filesystem::path(__FILE__).parent_path() / "make_kml.py";
+  const std::string python =
+      ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  const std::string out = folder + "/bench.kml";
+  std::printf("generating %ld placemarks with %s ...\n", placemarks, script.c_str());
+  std::fflush(stdout);
+  const Clock::time_point t0 = Clock::now();
+  const int rc = runProgram(
+      {python, script.string(), out, "--placemarks", std::to_string(placemarks)}, Output::Inherit)
+                     .status;
+  if (rc != 0) {
+    std::fprintf(stderr, "the generator failed (exit status %d)\n", rc);
+    return std::nullopt;
+  }
+  std::printf("generated in %.0f ms\n", msSince(t0, Clock::now()));
+  return out;
+}
+
+struct Step {
+  std::string name;
+  Clock::time_point at;
+  Memory memory;
+};
+
+void usage(const char* program) {
+  std::fprintf(stderr, "usage: %s [--no-grep] [file.kml | --placemarks N]\n", program);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  std::string path;
+  long placemarks = 400'000;
+  bool runGrep = true;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args.front() == "--no-grep") {
+    runGrep = false;
+    args.erase(args.begin());
+  }
+  if (args.size() == 2 && args[0] == "--placemarks") {
+    placemarks = std::atol(args[1].c_str());
+    if (placemarks <= 0) {
+      usage(argv[0]);
+      return 2;
+    }
+  } else if (args.size() == 1 && args[0][0] != '-') {
+    path = args[0];
+  } else if (!args.empty()) {
+    usage(argv[0]);
+    return 2;
+  }
+
+  // Generated before the toolkit starts any thread.
+  std::optional<TempFolder> temp;
+  if (path.empty()) {
+    temp.emplace();
+    if (temp->path().empty()) {
+      std::fprintf(stderr, "cannot create a temporary folder\n");
+      return 1;
+    }
+    const std::optional<std::string> generated = generateKml(temp->path(), placemarks);
+    if (!generated) return 1;
+    path = *generated;
+  }
+  std::error_code sizeError;
+  const uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
+  if (sizeError) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return 1;
+  }
+  warmPageCache(path);
+
+  InitGlobals();
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+  orv::ScriptedDialogs dialogs;
+  std::optional<orv::MainWindow> window(std::in_place, dialogs);
+  window->show();
+  QApplication::processEvents();
+
+  // All four presets checked as a click on each check box would.
+  auto* patternView = window->findChild<QListView*>(QString::fromUtf8("选择列表框3"));
+  auto* button = window->findChild<QPushButton*>(QString::fromUtf8("提取按钮"));
+  if (!patternView || !button) {
+    std::fprintf(stderr, "the main window lacks 选择列表框3 or 提取按钮\n");
+    return 1;
+  }
+  QAbstractItemModel* patterns = patternView->model();
+  for (int i = 0; i < patterns->rowCount(); ++i)
+    patterns->setData(patterns->index(i, 0), Qt::Checked, Qt::CheckStateRole);
+  QApplication::processEvents();
+
+  std::vector<Step> steps;
+  window->form().onStepDone = [&steps](const char* step) {
+    const Clock::time_point at = Clock::now();
+    steps.push_back({step, at, readMemory()});
+  };
+  std::string timingMessage;
+  dialogs.onMessage = [&timingMessage](const orv::ScriptedDialogs::Shown& shown) {
+    timingMessage = shown.text;
+  };
+  dialogs.fileAnswers.push_back(path);
+
+  const Memory before = readMemory();
+  const Clock::time_point start = Clock::now();
+  button->click();
+  const Clock::time_point commandEnd = Clock::now();
+  // What the event loop does next: the views take in the new rows and paint.
+  QApplication::processEvents();
+  QApplication::processEvents();
+  steps.push_back({"events after", Clock::now(), readMemory()});
+  const Clock::time_point end = steps.back().at;
+
+  if (steps.size() != 5 || timingMessage.empty())
+    std::printf("warning: the analysis did not run every step; the figures are incomplete\n");
+  const int resultRows = window->form().resultTable->rows();
+  const int elementItems = window->form().elementList->rows();
+
+  std::printf("\nfile: %s\n", path.c_str());
+  std::printf("size: %ju bytes (%.1f MiB)\n", fileSize, mibBytes(fileSize));
+  std::printf("before the analysis: VmHWM %.1f MiB, VmRSS %.1f MiB\n\n", mib(before.hwmKb),
+              mib(before.rssKb));
+  std::printf("%-14s %10s %12s %12s %14s\n", "step", "time ms", "VmHWM MiB", "VmRSS MiB",
+              "VmHWM / size");
+  Clock::time_point previous = start;
+  long peakKb = before.hwmKb;
+  for (const Step& s : steps) {
+    std::printf("%-14s %10.1f %12.1f %12.1f %14.2f\n", s.name.c_str(), msSince(previous, s.at),
+                mib(s.memory.hwmKb), mib(s.memory.rssKb),
+                static_cast<double>(s.memory.hwmKb) * 1024.0 / static_cast<double>(fileSize));
+    previous = s.at;
+    peakKb = std::max(peakKb, s.memory.hwmKb);
+  }
+  const double totalMs = msSince(start, end);
+  std::printf("%-14s %10.1f   (command alone %.1f ms)\n", "total", totalMs,
+              msSince(start, commandEnd));
+  std::printf("\nthe program's own timing message: %s\n", timingMessage.c_str());
+  std::printf("result table rows: %d\n", resultRows);
+  std::printf("element list items: %d\n", elementItems);
+  std::fflush(stdout);
+
+  window.reset();
+  ReleaseGlobals();
+
+  const auto printPeak = [&] {
+    std::printf("peak memory / file size: %.2f (target under 3); without the %.1f MiB held "
+                "before the analysis: %.2f\n",
+                static_cast<double>(peakKb) * 1024.0 / static_cast<double>(fileSize),
+                mib(before.hwmKb),
+                static_cast<double>(peakKb - before.hwmKb) * 1024.0 /
+                    static_cast<double>(fileSize));
+  };
+  if (!runGrep) {
+    printPeak();
+    return 0;
+  }
+
+  // grep over the same file with the same five patterns, run one after another,
+  // once with its output sent to /dev/null and once with its output read back.
+  std::vector<std::string> grepPatterns(orv::kPresetPatterns.begin(), orv::kPresetPatterns.end());
+  grepPatterns.emplace_back(orv::kTagPattern);
+  bool grepFailed = false;
+  const auto timeGrep = [&](Output output, const char* heading) {
+    std::printf("\n%s\n", heading);
+    const Clock::time_point all = Clock::now();
+    for (const std::string& p : grepPatterns) {
+      const Clock::time_point t0 = Clock::now();
+      const RunResult r = runProgram({"grep", "-oP", p, path}, output, {"LC_ALL=C"});
+      const double ms = msSince(t0, Clock::now());
+      // Status 1 means no line matched, which is an answer, not a failure.
+      if (r.status < 0 || r.status > 1) grepFailed = true;
+      if (output == Output::Drain)
+        std::printf("  %10.1f ms  exit %d  %8ld matches  %s\n", ms, r.status, r.lines, p.c_str());
+      else
+        std::printf("  %10.1f ms  exit %d  %s\n", ms, r.status, p.c_str());
+    }
+    const double total = msSince(all, Clock::now());
+    std::printf("%-14s %10.1f\n", "grep total", total);
+    return total;
+  };
+  // GNU grep stops at the first match when its output is /dev/null, so this
+  // run scans the whole file only for patterns that never match.
+  const double grepNullMs =
+      timeGrep(Output::DevNull, "LC_ALL=C grep -oP PATTERN FILE > /dev/null");
+  const double grepMs =
+      timeGrep(Output::Drain, "LC_ALL=C grep -oP PATTERN FILE | (read and counted here)");
+  if (grepFailed) std::printf("warning: a grep run failed; its time is not comparable\n");
+
+  std::printf("\nour total / grep total (output read back): %.2f (target at most 1.0)\n",
+              totalMs / grepMs);
+  std::printf("our total / grep total (> /dev/null, stops at the first match): %.2f\n",
+              totalMs / grepNullMs);
+  printPeak();
+  return 0;
+}
