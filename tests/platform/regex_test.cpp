@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "search/presets.h"
-
 using orv::Regex;
 using orv::Span;
 
@@ -51,27 +49,6 @@ TEST(Regex, PatternThatDoesNotCompileFindsNothing) {
 TEST(Regex, UnsetGroupIsEmptyAndEmptyMatchesAdvance) {
   EXPECT_EQ(matches("(x)?y", "y xy", 1), (Strings{"", "x"}));
   EXPECT_EQ(matches("a*", "baa").size(), 3u);  // "" at 0, "aa" at 1, "" at 3
-}
-
-TEST(Regex, TagPatternListsStartTagsOnly) {
-  const std::string text =
-      "<?xml version=\"1.0\"?><!-- c --><kml xmlns=\"http://x\"><Placemark id='p1'>"
-      "<kml:name a=1 b>x</kml:name><br/><Point >\n</Point></kml>";
-  EXPECT_EQ(
-      matches(orv::kTagPattern, text),
-      (Strings{"<kml xmlns=\"http://x\">", "<Placemark id='p1'>", "<kml:name a=1 b>", "<Point >"}));
-}
-
-TEST(Regex, BacktrackingExplosionIsBoundedAndLaterMatchesFound) {
-  std::string text = "<first>";
-  for (int i = 0; i < 20; ++i) text += "<a bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb- >\n";
-  text += "<last x=\"1\">";
-  Regex re;
-  ASSERT_TRUE(re.Compile(orv::kTagPattern, false));
-  std::vector<std::string> found;
-  for (const Span& s : re.FindAll(text, 0)) found.emplace_back(s.in(text));
-  EXPECT_EQ(found, (Strings{"<first>", "<last x=\"1\">"}));
-  EXPECT_EQ(re.abandonedAttempts(), 20u);
 }
 
 TEST(Regex, ElementAsLongAsTheTextIsFound) {

@@ -1,0 +1,287 @@
+// The workbook export of both result tables, read back with openpyxl.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QProgressBar>
+#include <functional>
+#include <memory>
+
+#include "export/workbook_export.h"
+#include "platform/dialogs.h"
+#include "tests/export/tables.h"
+#include "tests/export/workbook_reader.h"
+#include "tests/support/test_support.h"
+
+namespace orv {
+namespace {
+
+using test::AddRow;
+using test::MakeResultTable;
+using test::ReadWorkbook;
+using test::WorkbookContent;
+
+// Runs `step(n)` at the n-th round of pending-message processing from now
+// (n = 0, 1, ...), as long as it returns true.
+void AtEachMessageRound(std::function<bool(int)> step, int round = 0) {
+  QMetaObject::invokeMethod(
+      qApp,
+      [step, round] {
+        if (step(round)) AtEachMessageRound(step, round + 1);
+      },
+      Qt::QueuedConnection);
+}
+
+std::unique_ptr<ByteTableModel> MakeFileResultsTable(QObject* parent = nullptr) {
+  return std::make_unique<ByteTableModel>(QStringList{"序号", "名字", "经度", "纬度", "点"},
+                                          parent);
+}
+
+class WorkbookExport : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // Drops what the export left for the event loop (closed windows).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  std::string answer(const std::string& name) {
+    const std::string path = dir.path() + "/" + name;
+    dialogs.fileAnswers.push_back(path);
+    return path;
+  }
+  QStringList files() const {
+    return QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::NoDotAndDotDot);
+  }
+  // The dialogs shown, as "kind:text" lines, in order.
+  std::vector<std::string> shownLog() const {
+    std::vector<std::string> log;
+    for (const auto& s : dialogs.shown) log.push_back(s.kind + ":" + s.text);
+    return log;
+  }
+  void expectSucceeded(const std::string& path) {
+    const auto messages = dialogs.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "导出成功!");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messages[0].title, "");
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().kind, "document");
+    EXPECT_EQ(dialogs.shown.back().text, path);
+    EXPECT_TRUE(mainWindow.findChildren<ExportProgressWindow*>().isEmpty());
+  }
+  void expectHeaderRow(const WorkbookContent& book, const std::vector<std::string>& headers) {
+    for (size_t k = 0; k < headers.size(); ++k) {
+      const std::string at = std::string(1, static_cast<char>('A' + k)) + "1";
+      EXPECT_EQ(book.text(at), headers[k]) << at;
+    }
+  }
+  // Every cell written is a text cell: text format, and text where it has a value.
+  void expectAllText(const WorkbookContent& book) {
+    for (const auto& [at, cell] : book.cells) {
+      EXPECT_EQ(cell.format, "@") << at;
+      if (cell.value) {
+        EXPECT_EQ(cell.type, "s") << at;
+      }
+    }
+  }
+
+  ScriptedDialogs dialogs;
+  QWidget mainWindow;
+  test::TempDir dir;
+};
+
+TEST_F(WorkbookExport, EmptyMainTableGivesOnlyTheMessage) {
+  auto table = MakeResultTable();
+  ExportMainTable(&mainWindow, *table, dialogs);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "message");
+  EXPECT_EQ(dialogs.shown[0].text, "显示列表框中没有数据，请先打开文件后搜索");
+  EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::None);
+  EXPECT_EQ(dialogs.shown[0].title, "");
+  EXPECT_TRUE(mainWindow.findChildren<ExportProgressWindow*>().isEmpty());
+}
+
+TEST_F(WorkbookExport, CancelledDialogEndsTheExport) {
+  auto table = MakeResultTable();
+  AddRow(*table, {"1", "a"});
+  ExportMainTable(&mainWindow, *table, dialogs);
+  EXPECT_EQ(shownLog(), std::vector<std::string>{"save:*.xls|*.xls"});
+  EXPECT_EQ(dialogs.shown[0].title, "");
+  EXPECT_TRUE(mainWindow.findChildren<ExportProgressWindow*>().isEmpty());
+  EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(WorkbookExport, MainTableGivesFourTextColumnsOneRowPerTableRow) {
+  auto table = MakeResultTable();
+  AddRow(*table, {"1", "天安门", "", "", "ALT", "LON1", "LAT1"});
+  AddRow(*table, {"0012", "", "116.3912345678", "39.9100000000", "ALT", "LON1", "LAT1"});
+  AddRow(*table, {"3", "两行\r\n名字 ", "\n  116.40", "1e5", "ALT", "LON1", "LAT1"});
+  const std::string path = answer("result.xls");
+  ExportMainTable(&mainWindow, *table, dialogs);
+  expectSucceeded(path);
+
+  const WorkbookContent book = ReadWorkbook(path);
+  ASSERT_TRUE(book.ok) << book.error;
+  EXPECT_EQ(book.maxRow, 4);
+  EXPECT_EQ(book.maxColumn, 4);
+  expectHeaderRow(book, {"序号", "名字", "经度", "纬度"});
+  expectAllText(book);
+  EXPECT_EQ(book.text("A2"), "1");
+  EXPECT_EQ(book.text("B2"), "天安门");
+  EXPECT_EQ(book.text("A3"), "0012");
+  EXPECT_EQ(book.text("B3"), "");
+  EXPECT_EQ(book.cells.at("B3").format, "@");
+  EXPECT_EQ(book.text("C3"), "116.3912345678");
+  EXPECT_EQ(book.text("D3"), "39.9100000000");
+  // Row 4 holds the table's third row, line breaks and blanks as they are.
+  EXPECT_EQ(book.text("A4"), "3");
+  EXPECT_EQ(book.text("B4"), "两行\r\n名字 ");
+  EXPECT_EQ(book.text("C4"), "\n  116.40");
+  EXPECT_EQ(book.text("D4"), "1e5");
+  for (const auto& [at, cell] : book.cells)
+    for (const char* hidden : {"ALT", "LON1", "LAT1"}) EXPECT_NE(cell.value, hidden) << at;
+}
+
+TEST_F(WorkbookExport, EmptyFileResultsTableGivesTheHeaderRowUnderTheNameAsChosen) {
+  QWidget owner;
+  auto* table = MakeFileResultsTable(&owner).release();
+  const std::string path = answer("results");
+  ExportFileResultsTable(&mainWindow, table, dialogs);
+  EXPECT_EQ(dialogs.shown.front().kind, "save");
+  EXPECT_EQ(dialogs.shown.front().text, "*.xls|*.xls");
+  expectSucceeded(path);
+  EXPECT_EQ(files(), QStringList{"results"});
+
+  const WorkbookContent book = ReadWorkbook(path);
+  ASSERT_TRUE(book.ok) << book.error;
+  EXPECT_EQ(book.maxRow, 1);
+  EXPECT_EQ(book.maxColumn, 5);
+  expectHeaderRow(book, {"序号", "名字", "经度", "纬度", "点"});
+  expectAllText(book);
+}
+
+TEST_F(WorkbookExport, FileResultsTableGivesAllFiveColumns) {
+  QWidget owner;
+  auto* table = MakeFileResultsTable(&owner).release();
+  AddRow(*table, {"1", "\r\n<name>a</name>\r\n", "", "", "\r\n<coordinates>1,2</coordinates>\r\n"});
+  AddRow(*table, {"2", "", "<longitude>116</longitude>", "<latitude>39</latitude>", ""});
+  const std::string path = answer("per-file.xls");
+  ExportFileResultsTable(&mainWindow, table, dialogs);
+  expectSucceeded(path);
+  const WorkbookContent book = ReadWorkbook(path);
+  ASSERT_TRUE(book.ok) << book.error;
+  EXPECT_EQ(book.maxRow, 3);
+  EXPECT_EQ(book.maxColumn, 5);
+  expectAllText(book);
+  EXPECT_EQ(book.text("B2"), "\r\n<name>a</name>\r\n");
+  EXPECT_EQ(book.text("E2"), "\r\n<coordinates>1,2</coordinates>\r\n");
+  EXPECT_EQ(book.text("C3"), "<longitude>116</longitude>");
+  EXPECT_EQ(book.text("D3"), "<latitude>39</latitude>");
+}
+
+TEST_F(WorkbookExport, UnwritableWorkbookIsReportedAndNotOpened) {
+  auto table = MakeResultTable();
+  AddRow(*table, {"1", "a", "116.39", "39.91"});
+  const std::string path = dir.path() + "/missing/result.xls";
+  dialogs.fileAnswers.push_back(path);
+  ExportMainTable(&mainWindow, *table, dialogs);
+  EXPECT_EQ(shownLog(),
+            (std::vector<std::string>{"save:*.xls|*.xls", "message:导出失败!\n" + path}));
+  EXPECT_EQ(dialogs.messages().at(0).icon, MessageIcon::Error);
+  EXPECT_EQ(dialogs.messages().at(0).title, "");
+  EXPECT_TRUE(mainWindow.findChildren<ExportProgressWindow*>().isEmpty());
+}
+
+TEST_F(WorkbookExport, ProgressWindowStepsOncePerRowBeforeItsRowIsWritten) {
+  auto table = MakeResultTable();
+  for (int i = 0; i < 3; ++i) AddRow(*table, {"1", "a"});
+  struct Seen {
+    int value, maximum;
+    bool visible;
+  };
+  std::vector<Seen> seen;
+  AtEachMessageRound([&](int) {
+    auto* window = mainWindow.findChild<ExportProgressWindow*>("ExportProgressWindow");
+    if (!window) return false;
+    seen.push_back({window->bar()->value(), window->bar()->maximum(), window->isVisible()});
+    return true;
+  });
+  const std::string path = answer("steps.xls");
+  ExportMainTable(&mainWindow, *table, dialogs);
+  QCoreApplication::processEvents();  // the round after the export ends the steps
+  expectSucceeded(path);
+  ASSERT_EQ(seen.size(), 3u);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(seen[r].value, r);
+    EXPECT_EQ(seen[r].maximum, 3);
+    EXPECT_TRUE(seen[r].visible);
+  }
+}
+
+TEST_F(WorkbookExport, ClosingTheProgressWindowMidExportLetsTheExportFinish) {
+  auto table = MakeResultTable();
+  for (int i = 1; i <= 5; ++i) AddRow(*table, {std::to_string(i), "n" + std::to_string(i)});
+  QPointer<ExportProgressWindow> closed;
+  AtEachMessageRound([&](int round) {
+    if (round < 2) return true;
+    closed = mainWindow.findChild<ExportProgressWindow*>("ExportProgressWindow");
+    if (closed) closed->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return false;
+  });
+  const std::string path = answer("closed.xls");
+  ExportMainTable(&mainWindow, *table, dialogs);
+  EXPECT_TRUE(closed.isNull());  // the user's close did destroy it
+  expectSucceeded(path);
+  const WorkbookContent book = ReadWorkbook(path);
+  ASSERT_TRUE(book.ok) << book.error;
+  EXPECT_EQ(book.maxRow, 6);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(book.text("B" + std::to_string(i + 1)), "n" + std::to_string(i));
+}
+
+TEST_F(WorkbookExport, ClosingTheTablesWindowMidExportLetsTheExportFinish) {
+  auto* owner = new QWidget(nullptr, Qt::Window);
+  owner->setAttribute(Qt::WA_DeleteOnClose);
+  owner->show();
+  QPointer<ByteTableModel> table = MakeFileResultsTable(owner).release();
+  for (int i = 1; i <= 4; ++i) AddRow(*table, {std::to_string(i), "name", "lon", "lat", "pt"});
+  AtEachMessageRound([&](int round) {
+    if (round < 2) return true;
+    owner->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return false;
+  });
+  const std::string path = answer("gone.xls");
+  ExportFileResultsTable(&mainWindow, table, dialogs);
+  EXPECT_TRUE(table.isNull());
+  expectSucceeded(path);
+  EXPECT_EQ(dialogs.messages().size(), 1u);
+  const WorkbookContent book = ReadWorkbook(path);
+  ASSERT_TRUE(book.ok) << book.error;
+  expectAllText(book);
+  // Rows written before the window went hold their cells; later ones are empty.
+  EXPECT_EQ(book.text("E2"), "pt");
+  EXPECT_EQ(book.text("E3"), "pt");
+  EXPECT_EQ(book.text("A4"), "");
+  EXPECT_EQ(book.text("E5"), "");
+}
+
+TEST(ExportProgressLayout, WindowAndBarAsDescribed) {
+  QWidget mainWindow;
+  auto* window = new ExportProgressWindow(&mainWindow);
+  EXPECT_EQ(window->objectName(), "ExportProgressWindow");
+  EXPECT_TRUE(window->isWindow());
+  EXPECT_EQ(window->parentWidget(), &mainWindow);
+  EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("正在导出，请稍候......"));
+  EXPECT_EQ(window->size(), QSize(411, 57));
+  auto* bar = test::find<QProgressBar>(window, "进度条1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->geometry(), QRect(8, 16, 400, 24));
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->value(), 0);
+}
+
+}  // namespace
+}  // namespace orv
