@@ -70,8 +70,8 @@ double mibBytes(uintmax_t bytes) { return static_cast<double>(bytes) / (1024.0 *
 enum class Output { Inherit, DevNull, Drain };
 
 struct RunResult {
-  int status = -1;   // exit status; -1 when not started or not exited normally
-  long lines = 0;    // lines read back (Output::Drain only)
+  int status = -1;  // exit status; -1 when not started or not exited normally
+  long lines = 0;   // lines read back (Output::Drain only)
 };
 
 // Runs a program with an argument list (no shell, so patterns need no
@@ -172,9 +172,10 @@ std::optional<std::string> generateKml(const std::string& folder, long placemark
   std::printf("generating %ld placemarks with %s ...\n", placemarks, script.c_str());
   std::fflush(stdout);
   const Clock::time_point t0 = Clock::now();
-  const int rc = runProgram(
-      {python, script.string(), out, "--placemarks", std::to_string(placemarks)}, Output::Inherit)
-                     .status;
+  const int rc =
+      runProgram({python, script.string(), out, "--placemarks", std::to_string(placemarks)},
+                 Output::Inherit)
+          .status;
   if (rc != 0) {
     std::fprintf(stderr, "the generator failed (exit status %d)\n", rc);
     return std::nullopt;
@@ -313,12 +314,11 @@ int main(int argc, char** argv) {
   ReleaseGlobals();
 
   const auto printPeak = [&] {
-    std::printf("peak memory / file size: %.2f (target under 3); without the %.1f MiB held "
-                "before the analysis: %.2f\n",
-                static_cast<double>(peakKb) * 1024.0 / static_cast<double>(fileSize),
-                mib(before.hwmKb),
-                static_cast<double>(peakKb - before.hwmKb) * 1024.0 /
-                    static_cast<double>(fileSize));
+    std::printf(
+        "peak memory / file size: %.2f (target under 3); without the %.1f MiB held "
+        "before the analysis: %.2f\n",
+        static_cast<double>(peakKb) * 1024.0 / static_cast<double>(fileSize), mib(before.hwmKb),
+        static_cast<double>(peakKb - before.hwmKb) * 1024.0 / static_cast<double>(fileSize));
   };
   if (!runGrep) {
     printPeak();
@@ -350,8 +350,7 @@ int main(int argc, char** argv) {
   };
   // GNU grep stops at the first match when its output is /dev/null, so this
   // run scans the whole file only for patterns that never match.
-  const double grepNullMs =
-      timeGrep(Output::DevNull, "LC_ALL=C grep -oP PATTERN FILE > /dev/null");
+  const double grepNullMs = timeGrep(Output::DevNull, "LC_ALL=C grep -oP PATTERN FILE > /dev/null");
   const double grepMs =
       timeGrep(Output::Drain, "LC_ALL=C grep -oP PATTERN FILE | (read and counted here)");
   if (grepFailed) std::printf("warning: a grep run failed; its time is not comparable\n");
