@@ -1,5 +1,8 @@
 // MIF and MID text, the MIF and MID windows and their savers.
+#include "export/mif_mid.h"
+
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -7,10 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
-#include <iconv.h>
 
 #include "export/gbk.h"
-#include "export/mif_mid.h"
 #include "export/mif_mid_windows.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
@@ -71,8 +72,8 @@ TEST(MifText, OnlyRowsWithBothCoordinatesGiveRecords) {
     bool coordinates;
   };
   const Case cases[] = {
-      {"", "116.39", "39.91", true},  {"", "116.39", "", false}, {"", "", "39.91", false},
-      {"", " ", "  ", true},          {"北京", "", "", false},   {"", "abc", "x,y", true},
+      {"", "116.39", "39.91", true}, {"", "116.39", "", false}, {"", "", "39.91", false},
+      {"", " ", "  ", true},         {"北京", "", "", false},   {"", "abc", "x,y", true},
   };
   auto table = MakeResultTable();
   std::string records, lines;
@@ -203,6 +204,10 @@ TEST_P(MifMidWindows, LineBreaksInsideValuesAreSavedAsGenerated) {
   expected += GetParam().record("\n  116.39", "39.91\n");
   expected += GetParam().record("\r\n116.40", "39.92\r");
   expected += GetParam().record("\r116.41\t", "\n\r39.93");
+  // A lone LF or CR is no line end: the box shows its control picture.
+  const QString shown = window->editBox()->toPlainText();
+  EXPECT_TRUE(shown.contains(QStringLiteral("\u240A  116.39")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("39.92\u240D")));
   EXPECT_EQ(test::readFile(save(window, "breaks")), expected);
 }
 
@@ -216,10 +221,12 @@ TEST_P(MifMidWindows, EditedTextIsSavedAsShownWithCrLfLineEnds) {
   QTest::keyClicks(box, "abc");
   QTest::keyClick(box, Qt::Key_Return);
   QTest::keyClicks(box, "def");
+  QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(box, "g");
   box->moveCursor(QTextCursor::Start);
   QTest::keyClicks(box, "X");
   const std::string expected =
-      "X" + GetParam().initial + GetParam().record("116.39", "39.91") + "abc\r\ndef";
+      "X" + GetParam().initial + GetParam().record("116.39", "39.91") + "abc\r\ndef\r\ng";
   EXPECT_EQ(test::readFile(save(window, "edited")), expected);
 }
 
@@ -247,9 +254,9 @@ TEST_P(MifMidWindows, GeneratingAgainReplacesTheOpenWindow) {
   GeneratedTextWindow* second = generate(*table);
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(first.isNull());
-  EXPECT_EQ(test::readFile(save(second, "fresh")),
-            GetParam().initial + GetParam().record("116.39", "39.91") +
-                GetParam().record("116.40", "39.92"));
+  EXPECT_EQ(test::readFile(save(second, "fresh")), GetParam().initial +
+                                                       GetParam().record("116.39", "39.91") +
+                                                       GetParam().record("116.40", "39.92"));
 }
 
 TEST_P(MifMidWindows, UnwritableFileIsReportedAndCancelDoesNothing) {

@@ -1,10 +1,11 @@
 // The spreadsheet layer under the workbook export, read back with openpyxl.
+#include "platform/spreadsheet.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <cstdlib>
 
-#include "platform/spreadsheet.h"
 #include "tests/export/workbook_reader.h"
 #include "tests/support/test_support.h"
 
@@ -60,12 +61,11 @@ TEST_F(Spreadsheet, CellsAreAddressedByA1Addresses) {
     bool valid;
   };
   const Case cases[] = {
-      {"a1", true},         {"E17", true},        {"aa3", true},   {"xfd1048576", true},
-      {"xfe1", false},      {"a1048577", false},  {"a0", false},   {"1a", false},
-      {"a", false},         {"", false},          {"a1x", false},  {"a-1", false},
+      {"a1", true},    {"E17", true},       {"aa3", true},  {"xfd1048576", true},
+      {"xfe1", false}, {"a1048577", false}, {"a0", false},  {"1a", false},
+      {"a", false},    {"", false},         {"a1x", false}, {"a-1", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(workbook.setRangeFirst(c.address), c.valid) << c.address;
+  for (const Case& c : cases) EXPECT_EQ(workbook.setRangeFirst(c.address), c.valid) << c.address;
   EXPECT_FALSE(workbook.setValue("x"));  // the last address was not valid: no range
 }
 
@@ -84,7 +84,10 @@ TEST_F(Spreadsheet, ValuesAreKeptAsTextAndMadeWellFormed) {
       {"=1+1", "=1+1"},
       {"a\r\nb\tc\n", "a\r\nb\tc\n"},
       {"  lead", "  lead"},
-      {"ab\xFF" "cd", "ab\xEF\xBF\xBD" "cd"},
+      {"ab\xFF"
+       "cd",
+       "ab\xEF\xBF\xBD"
+       "cd"},
       {"\xE4\xB8", "\xEF\xBF\xBD"},
       {"\xED\xA0\x80x", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},
       {"\xEF\xBF\xBF", "\xEF\xBF\xBD"},

@@ -1,14 +1,16 @@
 // The workbook export of both result tables, read back with openpyxl.
+#include "export/workbook_export.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
-#include "export/workbook_export.h"
 #include "platform/dialogs.h"
 #include "tests/export/tables.h"
 #include "tests/export/workbook_reader.h"
@@ -237,7 +239,8 @@ TEST_F(WorkbookExport, ClosingTheProgressWindowMidExportLetsTheExportFinish) {
   const WorkbookContent book = ReadWorkbook(path);
   ASSERT_TRUE(book.ok) << book.error;
   EXPECT_EQ(book.maxRow, 6);
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(book.text("B" + std::to_string(i + 1)), "n" + std::to_string(i));
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(book.text("B" + std::to_string(i + 1)), "n" + std::to_string(i));
 }
 
 TEST_F(WorkbookExport, ClosingTheTablesWindowMidExportLetsTheExportFinish) {
@@ -246,15 +249,21 @@ TEST_F(WorkbookExport, ClosingTheTablesWindowMidExportLetsTheExportFinish) {
   owner->show();
   QPointer<ByteTableModel> table = MakeFileResultsTable(owner).release();
   for (int i = 1; i <= 4; ++i) AddRow(*table, {std::to_string(i), "name", "lon", "lat", "pt"});
-  AtEachMessageRound([&](int round) {
+  // The export runs from the window's own push button, which goes with it.
+  QPointer<QPushButton> button = new QPushButton(owner);
+  QObject::connect(button, &QPushButton::clicked, owner, [&, model = table.data()] {
+    ExportFileResultsTable(&mainWindow, model, dialogs);
+  });
+  AtEachMessageRound([owner](int round) {
     if (round < 2) return true;
     owner->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return false;
   });
   const std::string path = answer("gone.xls");
-  ExportFileResultsTable(&mainWindow, table, dialogs);
+  button->click();
   EXPECT_TRUE(table.isNull());
+  EXPECT_TRUE(button.isNull());
   expectSucceeded(path);
   EXPECT_EQ(dialogs.messages().size(), 1u);
   const WorkbookContent book = ReadWorkbook(path);

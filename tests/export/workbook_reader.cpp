@@ -38,7 +38,8 @@ WorkbookContent ReadWorkbook(const std::string& path) {
     if (v.isString())
       cell.value = v.toString().toStdString();
     else if (!v.isNull())
-      cell.value = QJsonDocument(QJsonObject{{"v", v}}).toJson(QJsonDocument::Compact).toStdString();
+      cell.value =
+          QJsonDocument(QJsonObject{{"v", v}}).toJson(QJsonDocument::Compact).toStdString();
     cell.type = c.value("type").toString().toStdString();
     cell.format = c.value("format").toString().toStdString();
     content.cells[it.key().toStdString()] = cell;

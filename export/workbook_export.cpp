@@ -1,0 +1,115 @@
+#include "export/workbook_export.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QProgressBar>
+#include <span>
+#include <string>
+
+#include "export/messages.h"
+#include "export/window_frame.h"
+#include "platform/byte_table.h"
+#include "platform/dialogs.h"
+#include "platform/spreadsheet.h"
+#include "platform/text.h"
+
+namespace orv {
+
+namespace {
+
+bool isOpen(const QPointer<ExportProgressWindow>& window) { return window && !window->closed(); }
+
+void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel* table,
+                      std::span<const std::string_view> headers, Dialogs& dialogs) {
+  const QPointer<ByteTableModel> source(table);
+  const QPointer<QWidget> ownerAlive(owner);
+  const std::optional<std::string> name = dialogs.saveFile(owner, "*.xls|*.xls", "");
+  if (!name) return;
+
+  QPointer<ExportProgressWindow> progress = new ExportProgressWindow(mainWindow);
+  progress->show();
+
+  SpreadsheetApplication application;
+  application.start();
+  SpreadsheetWorkbook workbook;
+  workbook.create(application);
+  workbook.activate();
+  workbook.setWorksheetIndex(1);
+
+  // Column k (0-based) is the letter with code 97 + k; only five are used.
+  std::string address;
+  const auto writeCell = [&](size_t column, int row, std::string_view text) {
+    address.assign(1, static_cast<char>('a' + column));
+    address += decimal(row);
+    workbook.setRangeFirst(address);
+    workbook.setRangeLast(address);
+    workbook.setNumberFormat("@");
+    workbook.setValue(text);
+  };
+
+  for (size_t k = 0; k < headers.size(); ++k) writeCell(k, 1, headers[k]);
+
+  const int rows = source ? source->rows() : 0;
+  if (isOpen(progress)) progress->bar()->setMaximum(rows);
+  for (int r = 0; r < rows; ++r) {
+    QCoreApplication::processEvents();
+    for (size_t k = 0; k < headers.size(); ++k)
+      writeCell(k, r + 2, source ? source->cell(r, static_cast<int>(k)) : std::string_view());
+    if (isOpen(progress)) progress->bar()->setValue(progress->bar()->value() + 1);
+  }
+  if (isOpen(progress)) delete progress.data();
+
+  const bool saved = workbook.saveAs(*name);
+  workbook.close();
+  workbook.release();
+  application.quit();
+  application.release();
+
+  QWidget* parent = ownerAlive ? ownerAlive.data() : mainWindow;
+  if (!saved) {
+    dialogs.message(parent, "导出失败!\n" + *name, MessageIcon::Error, "");
+    return;
+  }
+  dialogs.message(parent, "导出成功!", MessageIcon::Information, "");
+  dialogs.openDocument(*name);
+}
+
+}  // namespace
+
+ExportProgressWindow::ExportProgressWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
+  exportwindow::describe(this, "ExportProgressWindow", "正在导出，请稍候......", 419, 87);
+  bar_ = new QProgressBar(this);
+  exportwindow::place(bar_, "进度条1", 8, 16, 400, 24);
+  bar_->setMinimum(0);
+  bar_->setValue(0);
+  // No percentage text, as on a system progress bar; measuring that text
+  // again at every step would cost more than writing the row.
+  bar_->setTextVisible(false);
+}
+
+void ExportProgressWindow::closeEvent(QCloseEvent* event) {
+  closed_ = true;
+  QWidget::closeEvent(event);
+}
+
+void ExportMainTable(QWidget* mainWindow, ByteTableModel& resultTable, Dialogs& dialogs) {
+  if (resultTable.rows() == 0) {
+    dialogs.message(mainWindow, kNoResultsMessage, MessageIcon::None, "");
+    return;
+  }
+  ExportTableToWorkbook(mainWindow, resultTable, dialogs);
+}
+
+void ExportTableToWorkbook(QWidget* mainWindow, ByteTableModel& resultTable, Dialogs& dialogs) {
+  exportToWorkbook(mainWindow, mainWindow, &resultTable, MainExportHeaders, dialogs);
+}
+
+void ExportFileResultsTable(QWidget* mainWindow, ByteTableModel* fileResultsTable,
+                            Dialogs& dialogs) {
+  QWidget* owner = fileResultsTable ? qobject_cast<QWidget*>(fileResultsTable->parent()) : nullptr;
+  exportToWorkbook(mainWindow, owner ? owner : mainWindow, fileResultsTable,
+                   FileResultsExportHeaders, dialogs);
+}
+
+}  // namespace orv

@@ -1,0 +1,67 @@
+// Writing a result table to a spreadsheet workbook, with a progress window.
+//
+// The export asks for a file name ("*.xls|*.xls"), shows ExportProgressWindow,
+// writes a header row and one row per table row, every cell a text cell
+// holding exactly the table's text, saves the workbook under the name exactly
+// as chosen, reports "导出成功!" and opens the saved file with its associated
+// program. A workbook that cannot be saved is reported as "导出失败!" with the
+// path on a second line, and is not opened.
+//
+// Pending window messages are processed once per table row, so the user may
+// close the progress window or the window that owns the table meanwhile: the
+// export then goes on, leaves the closed window alone and reads the cells of
+// a table, or rows, that are gone as empty.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <string_view>
+
+class QProgressBar;
+
+namespace orv {
+
+class ByteTableModel;
+class Dialogs;
+
+// Header row of the main-table export: columns 0 to 3 of the result table.
+inline constexpr std::array<std::string_view, 4> MainExportHeaders = {"序号", "名字", "经度",
+                                                                      "纬度"};
+// Header row of the file-results export: all five columns of its table.
+inline constexpr std::array<std::string_view, 5> FileResultsExportHeaders = {"序号", "名字", "经度",
+                                                                             "纬度", "点"};
+
+// 419 x 87, caption "正在导出，请稍候......", the progress bar `进度条1`
+// (minimum 0, position 0). Modeless above the main window, deleted when closed.
+class ExportProgressWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ExportProgressWindow(QWidget* mainWindow);
+  QProgressBar* bar() const { return bar_; }
+  // True once the window has been closed (it is then deleted soon).
+  bool closed() const { return closed_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QProgressBar* bar_ = nullptr;
+  bool closed_ = false;
+};
+
+// Click handler of the main window's "导出到EXCEL": an empty result table
+// gives a message and nothing else; otherwise ExportTableToWorkbook.
+void ExportMainTable(QWidget* mainWindow, orv::ByteTableModel& resultTable, orv::Dialogs& dialogs);
+
+// The main-table export: columns 0 to 3 of the result table under
+// MainExportHeaders.
+void ExportTableToWorkbook(QWidget* mainWindow, orv::ByteTableModel& resultTable,
+                           orv::Dialogs& dialogs);
+
+// Click handler of the file results window's 按钮1: all five columns of its
+// table under FileResultsExportHeaders; an empty table gives the header row
+// alone. The save dialog opens above the window that owns the table.
+void ExportFileResultsTable(QWidget* mainWindow, orv::ByteTableModel* fileResultsTable,
+                            orv::Dialogs& dialogs);
+
+}  // namespace orv
