@@ -1,4 +1,5 @@
 // Orvanta: pulls element values out of KML files with regular expressions.
+
 #include <QApplication>
 #include <QFont>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 // ProgramEntry: reads no command line; ends with exit code 0.
 int main(int, char** argv) {
+  ConfigureMemory();
   InitGlobals();
   std::atexit(ReleaseGlobals);
   StartupRoutine();

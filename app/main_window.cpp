@@ -117,6 +117,9 @@ void MainWindow::buildControls() {
   label(c, "标签2", "显示KML元素的列表", 192, 40, 192, 32);
   form_.elementList = new ByteTableModel({QString()}, this);
   form_.elementListView = listView(c, form_.elementList, "列表框1", 192, 72, 184, 272);
+  // Millions of tags are laid out in batches, so the list answers at once.
+  form_.elementListView->setLayoutMode(QListView::Batched);
+  form_.elementListView->setBatchSize(20000);
   label(c, "标签1", "查看文本:", 200, 352, 160, 16);
   form_.textView = place(new ByteTextView(c), "编辑框2", 192, 376, 192, 168);
 

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include "layout/layout.h"
+#include <malloc.h>
+
 #include "search/globals.h"
 
 void InitGlobals() {
@@ -14,3 +16,5 @@ void ReleaseGlobals() {
 }
 
 void StartupRoutine() {}
+
+void ConfigureMemory() { mallopt(M_MMAP_THRESHOLD, 1 << 20); }

@@ -7,3 +7,7 @@ void InitGlobals();
 void ReleaseGlobals();
 // A start-up hook that does no work.
 void StartupRoutine();
+
+// Has large freed buffers (file texts, tables) go straight back to the system,
+// so that replacing a large text does not leave the old one's memory held.
+void ConfigureMemory();

@@ -16,8 +16,10 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QEventLoop>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -240,6 +242,7 @@ int main(int argc, char** argv) {
   }
   warmPageCache(path);
 
+  ConfigureMemory();  // as the program starts
   InitGlobals();
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
@@ -281,6 +284,14 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   steps.push_back({"events after", Clock::now(), readMemory()});
   const Clock::time_point end = steps.back().at;
+  // Views may go on laying out in later events; a second of the event loop
+  // lets them finish, so that the peak below includes what they take.
+  {
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+  }
+  const Memory settled = readMemory();
 
   if (steps.size() != 5 || timingMessage.empty())
     std::printf("warning: the analysis did not run every step; the figures are incomplete\n");
@@ -308,6 +319,8 @@ int main(int argc, char** argv) {
   std::printf("\nthe program's own timing message: %s\n", timingMessage.c_str());
   std::printf("result table rows: %d\n", resultRows);
   std::printf("element list items: %d\n", elementItems);
+  std::printf("after one more second of the event loop: VmHWM %.1f MiB\n", mib(settled.hwmKb));
+  peakKb = std::max(peakKb, settled.hwmKb);
   std::fflush(stdout);
 
   window.reset();

@@ -9,18 +9,19 @@ namespace orv {
 
 namespace {
 
-constexpr uint64_t kLengthBits = 24;
-constexpr uint64_t kLongLength = (uint64_t{1} << kLengthBits) - 1;  // length kept in the arena
+// A cell index entry: the arena reference in the high bits, the length in the
+// low 24; a longer text keeps its length in front of its bytes.
+constexpr uint64_t kLengthBits = 64 - ByteArena::kRefBits;
+constexpr uint64_t kLongLength = (uint64_t{1} << kLengthBits) - 1;
 
 }  // namespace
 
 ByteTableModel::ByteTableModel(QStringList headers, QObject* parent)
-    : QAbstractTableModel(parent), headers_(std::move(headers)) {
-  arena_.push_back('\0');  // offset 0 stands for the empty cell
-}
+    : QAbstractTableModel(parent),
+      headers_(std::move(headers)),
+      cells_(static_cast<size_t>(headers_.size())) {}
 
 int ByteTableModel::appendRow(std::string_view caption) {
-  cells_.resize(cells_.size() + static_cast<size_t>(columns()), 0);
   const int row = rows_++;
   setCell(row, 0, caption);
   scheduleFlush();
@@ -31,18 +32,24 @@ void ByteTableModel::setCell(int row, int column, std::string_view text) {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns()) return;
   uint64_t packed = 0;
   if (!text.empty()) {
-    const uint64_t offset = arena_.size();
     if (text.size() >= kLongLength) {
+      // The length does not fit beside the reference: it goes in front of the bytes.
       const uint64_t n = text.size();
-      arena_.append(reinterpret_cast<const char*>(&n), sizeof n);
-      packed = (offset << kLengthBits) | kLongLength;
+      const uint64_t ref =
+          arena_.store(std::string_view(reinterpret_cast<const char*>(&n), sizeof n), text);
+      packed = (ref << kLengthBits) | kLongLength;
     } else {
-      packed = (offset << kLengthBits) | text.size();
+      packed = (arena_.store(text) << kLengthBits) | text.size();
     }
-    arena_.append(text.data(), text.size());
   }
-  cells_[static_cast<size_t>(row) * static_cast<size_t>(columns()) + static_cast<size_t>(column)] =
-      packed;
+  // A column's index grows only as far as its last written row, so columns
+  // that a table rarely fills cost next to nothing.
+  BlockArray& entries = cells_[static_cast<size_t>(column)];
+  if (entries.size() <= static_cast<size_t>(row)) {
+    if (packed == 0) return;
+    entries.grow(static_cast<size_t>(row) + 1 - entries.size());
+  }
+  entries[static_cast<size_t>(row)] = packed;
   if (row < published_) {
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at);
@@ -51,23 +58,23 @@ void ByteTableModel::setCell(int row, int column, std::string_view text) {
 
 std::string_view ByteTableModel::cell(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns()) return {};
-  const uint64_t packed = cells_[static_cast<size_t>(row) * static_cast<size_t>(columns()) +
-                                 static_cast<size_t>(column)];
-  uint64_t offset = packed >> kLengthBits;
+  const BlockArray& entries = cells_[static_cast<size_t>(column)];
+  const uint64_t packed =
+      static_cast<size_t>(row) < entries.size() ? entries[static_cast<size_t>(row)] : 0;
+  if (packed == 0) return {};
+  const char* bytes = arena_.at(packed >> kLengthBits);
   uint64_t length = packed & kLongLength;
   if (length == kLongLength) {
-    std::memcpy(&length, arena_.data() + offset, sizeof length);
-    offset += sizeof length;
+    std::memcpy(&length, bytes, sizeof length);
+    bytes += sizeof length;
   }
-  return std::string_view(arena_).substr(offset, length);
+  return std::string_view(bytes, static_cast<size_t>(length));
 }
 
 void ByteTableModel::clearRows() {
   beginResetModel();
-  arena_.assign(1, '\0');
-  arena_.shrink_to_fit();
-  cells_.clear();
-  cells_.shrink_to_fit();
+  arena_.clear();
+  for (BlockArray& entries : cells_) entries.clear();
   rows_ = 0;
   published_ = 0;
   endResetModel();

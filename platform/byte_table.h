@@ -1,12 +1,11 @@
 // Tables and lists of byte texts for the program's list views.
 //
-// ByteTableModel stores every cell as bytes in one arena (8 bytes of index per
-// cell), so that a million rows stay small. Reading a cell back gives exactly
-// the bytes written; the bytes are converted only to draw them.
-// Rows appended by the program are announced to views in batches: one insert
-// notification per batch, sent by flush() or, at the latest, when the event
-// loop next runs. rows() counts every row at once; rowCount() is what views
-// have been told.
+// ByteTableModel stores every cell as bytes in an arena of chunks (8 bytes of
+// index per cell), so that a million rows stay small and growing never copies. Reading a cell back
+// gives exactly the bytes written; the bytes are converted only to draw them. Rows appended by the
+// program are announced to views in batches: one insert notification per batch, sent by flush() or,
+// at the latest, when the event loop next runs. rows() counts every row at once; rowCount() is what
+// views have been told.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -15,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/byte_store.h"
 
 namespace orv {
 
@@ -49,8 +50,8 @@ class ByteTableModel : public QAbstractTableModel {
   void scheduleFlush();
 
   QStringList headers_;
-  std::string arena_;
-  std::vector<uint64_t> cells_;  // offset << 24 | length, row-major
+  ByteArena arena_;
+  std::vector<BlockArray> cells_;  // per column, one entry per row up to its last written row
   int rows_ = 0;
   int published_ = 0;
   bool flushQueued_ = false;

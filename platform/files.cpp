@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,30 +31,39 @@ std::string ReadWholeFileAsText(const std::string& path) {
     ::close(fd);
     return text;
   }
-  // Read in large blocks and stop at the first zero byte, so that a binary
-  // file never costs more memory than the text it yields.
+  // One buffer of the file's size, filled in blocks; the read stops at the
+  // first zero byte. A file that grows meanwhile is read to its end all the same.
   text.reserve(static_cast<size_t>(st.st_size));
   constexpr size_t kBlock = 1 << 22;
+  char spill[1 << 16];
+  bool failed = false;
   for (;;) {
     const size_t old = text.size();
-    text.resize(old + kBlock);
+    const size_t room = text.capacity() - old;
+    char* into = room > 0 ? nullptr : spill;
+    const size_t want = room > 0 ? std::min(room, kBlock) : sizeof spill;
+    if (!into) {
+      text.resize(old + want);
+      into = text.data() + old;
+    }
     ssize_t got;
     do {
-      got = ::read(fd, text.data() + old, kBlock);
+      got = ::read(fd, into, want);
     } while (got < 0 && errno == EINTR);
+    if (into != spill) text.resize(old + static_cast<size_t>(std::max<ssize_t>(got, 0)));
     if (got <= 0) {
-      text.resize(old);
-      if (got < 0) text.clear();
+      failed = got < 0;
       break;
     }
-    text.resize(old + static_cast<size_t>(got));
+    if (into == spill) text.append(spill, static_cast<size_t>(got));
     if (const void* zero = std::memchr(text.data() + old, 0, static_cast<size_t>(got))) {
       text.resize(static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
       break;
     }
   }
   ::close(fd);
-  text.shrink_to_fit();
+  if (failed) return std::string();
+  if (text.capacity() - text.size() > (1u << 20)) text.shrink_to_fit();
   return text;
 }
 

@@ -1,6 +1,9 @@
 #include "search/single_file.h"
 
 #include <QPushButton>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/byte_edits.h"
 #include "platform/byte_table.h"
@@ -14,6 +17,43 @@
 #include "search/selection.h"
 
 namespace orv {
+
+namespace {
+
+// Positions of the tags found, 8 bytes a tag (a text may hold millions):
+// start in the high 40 bits, length in the low 24. A tag as long as the
+// length field's largest value or longer keeps its length in `longLengths`.
+struct TagPositions {
+  static constexpr uint64_t kLong = (uint64_t{1} << 24) - 1;
+  std::vector<uint64_t> packed;
+  std::vector<size_t> longLengths;
+  size_t bytes = 0;
+
+  void add(size_t begin, size_t length) {
+    if (length >= kLong) longLengths.push_back(length);
+    packed.push_back((static_cast<uint64_t>(begin) << 24) | std::min<uint64_t>(length, kLong));
+    bytes += length;
+  }
+  template <typename Fn>
+  void forEach(Fn fn) const {
+    size_t nextLong = 0;
+    for (const uint64_t p : packed) {
+      const uint64_t length = p & kLong;
+      fn(static_cast<size_t>(p >> 24), length == kLong ? longLengths[nextLong++] : length);
+    }
+  }
+};
+
+TagPositions findTags(const Regex& pattern, std::string_view text) {
+  TagPositions tags;
+  pattern.ForEachMatch(text, 0, [&](const std::vector<Span>& g) {
+    tags.add(g[0].begin, g[0].size());
+    return true;
+  });
+  return tags;
+}
+
+}  // namespace
 
 void AnalyzeSingleFile(MainForm& form) {
   Regex tagPattern;
@@ -39,14 +79,16 @@ void AnalyzeSingleFile(MainForm& form) {
   form.elementList->clearRows();
   form.extractButton->setEnabled(false);
   const int64_t t0 = MillisecondCounter();
-  const std::vector<Span> tags = tagPattern.FindAll(CurrentText, 0);
+  const TagPositions tags = findTags(tagPattern, CurrentText);
   const int64_t t1 = MillisecondCounter();
   stepDone("tag search");
   form.dialogs->message(form.window, "搜索全部共用时：" + decimal(t1 - t0) + "毫秒！",
                         MessageIcon::Information, "");
 
   // The message box is modal, so CurrentText is still the text searched.
-  for (const Span& tag : tags) form.elementList->appendRow(tag.in(CurrentText));
+  tags.forEach([&](size_t begin, size_t length) {
+    form.elementList->appendRow(std::string_view(CurrentText).substr(begin, length));
+  });
   form.elementList->flush();
   stepDone("element list");
   form.extractButton->setEnabled(true);

@@ -13,6 +13,17 @@ TEST(Files, ReadStopsAtFirstZeroByte) {
   EXPECT_EQ(orv::ReadWholeFileAsText(dir.write("crlf.kml", "a\r\nb\xFF")), "a\r\nb\xFF");
 }
 
+TEST(Files, ReadsLargeFilesWholeAcrossBlocks) {
+  orv::test::TempDir dir;
+  std::string big;
+  for (int i = 0; big.size() < (9u << 20); ++i) big += "<name>" + std::to_string(i) + "</name>\n";
+  EXPECT_EQ(orv::ReadWholeFileAsText(dir.write("big.kml", big)), big);
+  std::string zeroLate = big;
+  zeroLate[(17u << 19) + 3] = '\0';
+  EXPECT_EQ(orv::ReadWholeFileAsText(dir.write("late.kml", zeroLate)),
+            big.substr(0, (17u << 19) + 3));
+}
+
 TEST(Files, UnreadableGivesEmptyText) {
   orv::test::TempDir dir;
   EXPECT_EQ(orv::ReadWholeFileAsText(dir.path() + "/missing.kml"), "");
