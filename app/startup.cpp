@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "layout/layout.h"
 #include <malloc.h>
 
+#include "layout/layout.h"
 #include "search/globals.h"
 
 void InitGlobals() {
