@@ -4,17 +4,13 @@
 #include <QTableView>
 
 #include "app/captioned.h"
-#include "app/main_window.h"
 #include "platform/byte_table.h"
+#include "platform/window_frame.h"
 
 namespace orv {
 
 FileResultsWindow::FileResultsWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
-  setObjectName(QStringLiteral("FileResultsWindow"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QString());
-  resize(556 - 2 * kFrameWidth, 399 - kTitleHeight - kFrameWidth);
-  move(50, 50);
+  describeWindow(this, "FileResultsWindow", "", 556, 399);
   auto h = [](const char* s) { return QString::fromUtf8(s); };
   table_ = new ByteTableModel({h("序号"), h("名字"), h("经度"), h("纬度"), h("点")}, this);
   view_ = new QTableView(this);

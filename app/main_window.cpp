@@ -14,6 +14,8 @@
 
 #include "app/captioned.h"
 #include "app/file_results_window.h"
+#include "export/mif_mid_windows.h"
+#include "export/workbook_export.h"
 #include "layout/layout.h"
 #include "platform/byte_edits.h"
 #include "platform/byte_table.h"
@@ -33,8 +35,7 @@ QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
 template <typename W>
 W* place(W* widget, const char* name, int x, int y, int w, int h) {
-  widget->setObjectName(qs(name));
-  widget->setGeometry(x, y, w, h);
+  placeControl(widget, name, x, y, w, h);
   return widget;
 }
 
@@ -202,9 +203,9 @@ void MainWindow::wireEvents() {
       {"按钮1", "OnMenuSearchFolder", nullptr},
       {"按钮3", nullptr, nullptr},
       {"按钮6", "OnMenuSearchListedFiles", nullptr},
-      {"按钮5", nullptr, nullptr},
-      {"按钮7", nullptr, nullptr},
-      {"按钮8", nullptr, nullptr},
+      {"按钮5", nullptr, [this] { ExportMainTable(this, *form_.resultTable, dialogs_); }},
+      {"按钮7", nullptr, [this] { GenerateMif(this, *form_.resultTable, dialogs_); }},
+      {"按钮8", nullptr, [this] { GenerateMid(this, *form_.resultTable, dialogs_); }},
   }};
   for (const Command& command : commands_) {
     auto* button = client_->findChild<QPushButton*>(qs(command.button));
@@ -252,6 +253,9 @@ ByteTableModel* MainWindow::openFileResultsWindow() {
     delete fileResults_.data();
   }
   fileResults_ = new FileResultsWindow(this);
+  FileResultsWindow* opened = fileResults_;
+  connect(opened->exportButton(), &QPushButton::clicked, this,
+          [this, opened] { ExportFileResultsTable(this, opened->table(), dialogs_); });
   fileResults_->show();
   return fileResults_->table();
 }

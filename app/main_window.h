@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/file_results_window.h"
+#include "platform/window_frame.h"
 #include "search/main_form.h"
 
 class QToolBar;
@@ -21,10 +22,6 @@ class Dialogs;
 // Outer size of the main window, frame, title bar and menu bar included.
 inline constexpr int kMainWindowWidth = 797;
 inline constexpr int kMainWindowHeight = 607;
-// Frame width on each side and the height of the title bar with the top frame,
-// which together with the menu bar make the outer size.
-inline constexpr int kFrameWidth = 4;
-inline constexpr int kTitleHeight = 26;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT

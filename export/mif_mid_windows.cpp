@@ -10,7 +10,7 @@
 #include "export/gbk.h"
 #include "export/messages.h"
 #include "export/mif_mid.h"
-#include "export/window_frame.h"
+#include "platform/window_frame.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -127,20 +127,20 @@ QString GeneratedTextWindow::text() const { return fromBoxText(editBox_->documen
 
 MifWindow::MifWindow(QWidget* mainWindow, Dialogs& dialogs)
     : GeneratedTextWindow(mainWindow, dialogs) {
-  exportwindow::describe(this, "MifWindow", "", 621, 390);
-  exportwindow::place(saveButton_, "按钮1", 24, 8, 72, 32);
+  describeWindow(this, "MifWindow", "", 621, 390);
+  placeControl(saveButton_, "按钮1", 24, 8, 72, 32);
   saveButton_->setText(QStringLiteral("保存为MIF"));
-  exportwindow::place(editBox_, "编辑框1", 24, 48, 544, 296);
+  placeControl(editBox_, "编辑框1", 24, 48, 544, 296);
   appendText(MifHeader());
   connect(saveButton_, &QPushButton::clicked, this, [this] { SaveMif(*this); });
 }
 
 MidWindow::MidWindow(QWidget* mainWindow, Dialogs& dialogs)
     : GeneratedTextWindow(mainWindow, dialogs) {
-  exportwindow::describe(this, "MidWindow", "", 499, 402);
-  exportwindow::place(saveButton_, "按钮1", 40, 8, 64, 24);
+  describeWindow(this, "MidWindow", "", 499, 402);
+  placeControl(saveButton_, "按钮1", 40, 8, 64, 24);
   saveButton_->setText(QStringLiteral("保存为MID"));
-  exportwindow::place(editBox_, "编辑框1", 24, 40, 424, 320);
+  placeControl(editBox_, "编辑框1", 24, 40, 424, 320);
   connect(saveButton_, &QPushButton::clicked, this, [this] { SaveMid(*this); });
 }
 

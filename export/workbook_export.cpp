@@ -8,7 +8,7 @@
 #include <string>
 
 #include "export/messages.h"
-#include "export/window_frame.h"
+#include "platform/window_frame.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 #include "platform/spreadsheet.h"
@@ -78,9 +78,9 @@ void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel* table
 }  // namespace
 
 ExportProgressWindow::ExportProgressWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
-  exportwindow::describe(this, "ExportProgressWindow", "正在导出，请稍候......", 419, 87);
+  describeWindow(this, "ExportProgressWindow", "正在导出，请稍候......", 419, 87);
   bar_ = new QProgressBar(this);
-  exportwindow::place(bar_, "进度条1", 8, 16, 400, 24);
+  placeControl(bar_, "进度条1", 8, 16, 400, 24);
   bar_->setMinimum(0);
   bar_->setValue(0);
   // No percentage text, as on a system progress bar; measuring that text

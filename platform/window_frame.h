@@ -1,19 +1,19 @@
-// Sizes of the export's windows as their descriptions give them.
+// Top-level windows and controls placed as their descriptions give them.
 #pragma once
 
 #include <QWidget>
 
-namespace orv::exportwindow {
+namespace orv {
 
 // A described outer size includes a 4-pixel frame on the left, right and
 // bottom and a 26-pixel title bar with the top frame above the client area.
 inline constexpr int kFrameWidth = 4;
 inline constexpr int kTitleHeight = 26;
 
-// Makes `window` the described top-level window: modeless above `mainWindow`,
-// deleted when closed, at (50, 50) with the client area of that outer size.
-inline void describe(QWidget* window, const char* name, const char* caption, int outerWidth,
-                     int outerHeight) {
+// Makes `window` a described top-level window: deleted when closed, at
+// (50, 50), with the client area that the outer size leaves.
+inline void describeWindow(QWidget* window, const char* name, const char* caption, int outerWidth,
+                           int outerHeight) {
   window->setObjectName(QString::fromUtf8(name));
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(QString::fromUtf8(caption));
@@ -22,9 +22,9 @@ inline void describe(QWidget* window, const char* name, const char* caption, int
 }
 
 // Gives a control its designer name and its place in the client area.
-inline void place(QWidget* control, const char* name, int x, int y, int width, int height) {
+inline void placeControl(QWidget* control, const char* name, int x, int y, int width, int height) {
   control->setObjectName(QString::fromUtf8(name));
   control->setGeometry(x, y, width, height);
 }
 
-}  // namespace orv::exportwindow
+}  // namespace orv
