@@ -10,11 +10,11 @@
 #include "export/gbk.h"
 #include "export/messages.h"
 #include "export/mif_mid.h"
-#include "platform/window_frame.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/window_frame.h"
 
 namespace orv {
 

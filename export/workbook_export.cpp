@@ -8,11 +8,11 @@
 #include <string>
 
 #include "export/messages.h"
-#include "platform/window_frame.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 #include "platform/spreadsheet.h"
 #include "platform/text.h"
+#include "platform/window_frame.h"
 
 namespace orv {
 
