@@ -35,6 +35,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "bench/memory.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 #include "search/main_form.h"
@@ -50,21 +51,8 @@ double msSince(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-struct Memory {
-  long hwmKb = 0;  // peak resident size so far (never goes down)
-  long rssKb = 0;
-};
-
-Memory readMemory() {
-  Memory m;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) m.hwmKb = std::atol(line.c_str() + 6);
-    if (line.rfind("VmRSS:", 0) == 0) m.rssKb = std::atol(line.c_str() + 6);
-  }
-  return m;
-}
+using orv::bench::Memory;
+using orv::bench::readMemory;
 
 double mib(long kb) { return static_cast<double>(kb) / 1024.0; }
 double mibBytes(uintmax_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }

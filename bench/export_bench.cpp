@@ -15,27 +15,15 @@
 #include <random>
 #include <string>
 
+#include "bench/memory.h"
 #include "export/workbook_export.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 
 namespace {
 
-struct Memory {
-  long hwmKb = 0;
-  long rssKb = 0;
-};
-
-Memory readMemory() {
-  Memory m;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) m.hwmKb = std::atol(line.c_str() + 6);
-    if (line.rfind("VmRSS:", 0) == 0) m.rssKb = std::atol(line.c_str() + 6);
-  }
-  return m;
-}
+using orv::bench::Memory;
+using orv::bench::readMemory;
 
 double mib(double kb) { return kb / 1024.0; }
 

@@ -67,9 +67,7 @@ std::string ReadWholeFileAsText(const std::string& path) {
   return text;
 }
 
-namespace {
-
-bool writeAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -80,18 +78,14 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
-
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-  // Write beside the target and rename over it, so that a failed write never
-  // destroys the file that was there before.
+bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write) {
   std::string temp = path + ".XXXXXX";
   const int tfd = ::mkstemp(temp.data());
   if (tfd >= 0) {
     struct stat st {};
     const bool existed = ::stat(path.c_str(), &st) == 0;
     const mode_t mode = existed ? (st.st_mode & 07777) : mode_t(0666 & ~currentUmask());
-    const bool ok = writeAll(tfd, bytes) && ::fchmod(tfd, mode) == 0;
+    const bool ok = write(tfd) && ::fchmod(tfd, mode) == 0;
     const bool closed = ::close(tfd) == 0;
     if (ok && closed && ::rename(temp.c_str(), path.c_str()) == 0) return true;
     ::unlink(temp.c_str());
@@ -100,9 +94,13 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   // The folder may forbid new files while the target itself is writable.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const bool ok = writeAll(fd, bytes);
+  const bool ok = write(fd);
   const bool closed = ::close(fd) == 0;
   return ok && closed;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  return ReplaceFileWith(path, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
 std::string ProgramFolder() { return pathFromQt(QCoreApplication::applicationDirPath()); }

@@ -1,6 +1,7 @@
 // Whole-file reading and writing, with paths as bytes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,19 @@ namespace orv {
 std::string ReadWholeFileAsText(const std::string& path);
 
 // Creates or replaces the file with exactly these bytes. False when the file
-// could not be written completely; a partly written file is removed.
+// could not be written completely; the file that was there before is then
+// left as it was, wherever the folder allows a file beside it.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Creates or replaces the file at `path` with what `write` puts into the
+// descriptor it is given (true when all went well). The content is written
+// beside the target and renamed over it, so a failed write never destroys the
+// file that was there; only where the folder forbids new files is the target
+// written in place.
+bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write);
+
+// Writes all the bytes to a descriptor; false on an error.
+bool WriteAll(int fd, std::string_view bytes);
 
 // Folder of the running program file, without a trailing separator.
 std::string ProgramFolder();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace orv {
@@ -129,17 +130,6 @@ bool parseAddress(std::string_view a, lxw_row_t& row, lxw_col_t& col) {
   return true;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Copies `from` into `fd`; false on any read or write error.
 bool copyInto(const std::string& from, int fd) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -151,7 +141,7 @@ bool copyInto(const std::string& from, int fd) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) ok = false;
     if (got <= 0) break;
-    if (!writeAll(fd, buffer.data(), static_cast<size_t>(got))) {
+    if (!WriteAll(fd, std::string_view(buffer.data(), static_cast<size_t>(got)))) {
       ok = false;
       break;
     }
@@ -160,31 +150,9 @@ bool copyInto(const std::string& from, int fd) {
   return ok;
 }
 
-mode_t newFileMode() {
-  const mode_t m = ::umask(0);
-  ::umask(m);
-  return 0666 & ~m;
-}
-
-// Puts a copy of `from` at `to`: written beside it and renamed over it, so
-// that an existing file is replaced only by a complete one.
+// Puts a copy of `from` at `to`, replacing an existing file only by a complete one.
 bool copyFileOver(const std::string& from, const std::string& to) {
-  std::string temp = to + ".XXXXXX";
-  const int tfd = ::mkstemp(temp.data());
-  if (tfd >= 0) {
-    struct stat st {};
-    const mode_t mode = ::stat(to.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
-    const bool ok = copyInto(from, tfd) && ::fchmod(tfd, mode) == 0;
-    const bool closed = ::close(tfd) == 0;
-    if (ok && closed && ::rename(temp.c_str(), to.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    if (!(ok && closed)) return false;
-  }
-  // The folder may forbid new files while the target itself is writable.
-  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool ok = copyInto(from, fd);
-  return ::close(fd) == 0 && ok;
+  return ReplaceFileWith(to, [&from](int fd) { return copyInto(from, fd); });
 }
 
 }  // namespace
