@@ -117,6 +117,7 @@ void MainWindow::buildControls() {
 
   label(c, "标签2", "显示KML元素的列表", 192, 40, 192, 32);
   form_.elementList = new ByteTableModel({QString()}, this);
+  form_.elementList->setSingleLineDisplay(true);
   form_.elementListView = listView(c, form_.elementList, "列表框1", 192, 72, 184, 272);
   // Millions of tags are laid out in batches, so the list answers at once.
   form_.elementListView->setLayoutMode(QListView::Batched);
@@ -129,6 +130,7 @@ void MainWindow::buildControls() {
       {qs("序号"), qs("名字"), qs("经度"), qs("纬度"), qs("海拨高度"), qs("经度1"), qs("纬度1")},
       this);
   resultTableView_ = place(new QTableView(c), "超级列表框_主窗口", 408, 88, 368, 424);
+  form_.resultTable->setSingleLineDisplay(true);
   resultTableView_->setModel(form_.resultTable);
   resultTableView_->verticalHeader()->hide();
   resultTableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

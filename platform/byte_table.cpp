@@ -111,11 +111,17 @@ QVariant ByteTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= published_) return {};
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   std::string_view text = cell(index.row(), index.column());
-  if (text.size() <= kShownBytes) return toDisplay(text);
-  // A list view shows the start of a long cell; the cell itself stays whole.
-  size_t cut = kShownBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return toDisplay(text.substr(0, cut)) + QStringLiteral("…");
+  QString shown;
+  if (text.size() <= kShownBytes) {
+    shown = toDisplay(text);
+  } else {
+    // A list view shows the start of a long cell; the cell itself stays whole.
+    size_t cut = kShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    shown = toDisplay(text.substr(0, cut)) + QStringLiteral("…");
+  }
+  if (singleLine_ && role == Qt::DisplayRole) return shown.simplified();
+  return shown;
 }
 
 QVariant ByteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

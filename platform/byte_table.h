@@ -40,6 +40,10 @@ class ByteTableModel : public QAbstractTableModel {
   void clearRows();
   // Announces the rows appended since the last batch.
   void flush();
+  // Rows of one line: a cell is shown with its line breaks and runs of blanks
+  // folded into single spaces and no blanks at its ends (its tooltip and its
+  // bytes keep them).
+  void setSingleLineDisplay(bool on) { singleLine_ = on; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -55,6 +59,7 @@ class ByteTableModel : public QAbstractTableModel {
   int rows_ = 0;
   int published_ = 0;
   bool flushQueued_ = false;
+  bool singleLine_ = false;
 };
 
 // A check-list box: items with a check mark, each shown by its text and

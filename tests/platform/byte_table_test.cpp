@@ -72,3 +72,19 @@ TEST(ByteTable, LongCellsAreCutForDisplayOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ByteTable, SingleLineDisplayFoldsLineBreaksOnly) {
+  orv::ByteTableModel table({"a"});
+  table.setSingleLineDisplay(true);
+  const std::string value = "\n          -123.84\r\n  39.31 ";
+  table.appendRow(value);
+  table.flush();
+  EXPECT_EQ(table.data(table.index(0, 0), Qt::DisplayRole).toString(), "-123.84 39.31");
+  EXPECT_EQ(table.data(table.index(0, 0), Qt::ToolTipRole).toString(),
+            QString::fromStdString(value));
+  EXPECT_EQ(table.cell(0, 0), value);
+}
+
+}  // namespace
