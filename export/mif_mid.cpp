@@ -39,7 +39,8 @@ std::string forEachCoordinateRow(const ByteTableModel& table, Append append) {
   const int rows = table.rows();
   for (int r = 0; r < rows; ++r) {
     if (IsCoordinateRow(table, r))
-      append(out, table.cell(r, kLongitudeColumn), table.cell(r, kLatitudeColumn));
+      append(out, CoordinateValue(table.cell(r, kLongitudeColumn)),
+             CoordinateValue(table.cell(r, kLatitudeColumn)));
   }
   return out;
 }
@@ -47,6 +48,13 @@ std::string forEachCoordinateRow(const ByteTableModel& table, Append append) {
 }  // namespace
 
 std::string_view MifHeader() { return kMifHeader; }
+
+std::string_view CoordinateValue(std::string_view cell) {
+  constexpr std::string_view kAround = " \t\r\n";
+  const size_t first = cell.find_first_not_of(kAround);
+  if (first == std::string_view::npos) return {};
+  return cell.substr(first, cell.find_last_not_of(kAround) - first + 1);
+}
 
 bool IsCoordinateRow(const ByteTableModel& table, int row) {
   return !table.cell(row, kLongitudeColumn).empty() && !table.cell(row, kLatitudeColumn).empty();

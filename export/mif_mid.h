@@ -28,8 +28,13 @@ std::string MifPointRecord(std::string_view longitude, std::string_view latitude
 // The two values in double quotes, separated by a comma, ended by CR LF.
 std::string MidLine(std::string_view longitude, std::string_view latitude);
 
+// A cell's value as a MIF or MID file takes it: without the blanks, tabs and
+// line breaks around it (a KML file often puts the coordinates on lines of
+// their own), which would break the record's line. Nothing else changes.
+std::string_view CoordinateValue(std::string_view cell);
+
 // The Point records, or the MID lines, of every coordinate row of the table,
-// in table order; the values exactly as the cells hold them.
+// in table order, each value as CoordinateValue gives it.
 std::string MifRecords(const ByteTableModel& table);
 std::string MidLines(const ByteTableModel& table);
 

@@ -82,8 +82,8 @@ TEST(MifText, OnlyRowsWithBothCoordinatesGiveRecords) {
     const int row = table->rows() - 1;
     EXPECT_EQ(IsCoordinateRow(*table, row), c.coordinates) << row;
     if (c.coordinates) {
-      records += MifPointRecord(c.longitude, c.latitude);
-      lines += MidLine(c.longitude, c.latitude);
+      records += MifPointRecord(CoordinateValue(c.longitude), CoordinateValue(c.latitude));
+      lines += MidLine(CoordinateValue(c.longitude), CoordinateValue(c.latitude));
     }
   }
   EXPECT_EQ(MifRecords(*table), records);
@@ -164,7 +164,7 @@ TEST_P(MifMidWindows, SavesHeaderAndOneEntryPerCoordinateRowInGbk) {
   const std::string path = save(window, "points");
   const std::string expected = GetParam().initial + GetParam().record("116.39", "39.91") +
                                Gbk(GetParam().record("东经116.41", "北纬39.93")) +
-                               GetParam().record(" ", " ");
+                               GetParam().record("", "");  // blanks count, and are left out
   EXPECT_EQ(test::readFile(path), expected);
   EXPECT_EQ(test::readFile(path).substr(0, GetParam().initial.size()), GetParam().initial);
   ASSERT_FALSE(dialogs.shown.empty());
@@ -193,21 +193,25 @@ TEST_P(MifMidWindows, ChosenNameAlwaysGetsTheExtension) {
   EXPECT_EQ(files(), expected);
 }
 
-TEST_P(MifMidWindows, LineBreaksInsideValuesAreSavedAsGenerated) {
+TEST_P(MifMidWindows, BlanksAroundValuesAreLeftOutAndInnerBreaksKept) {
+  // Pretty-printed KML puts coordinates on lines of their own; a record keeps
+  // its values on its own line, so a GIS reader finds every point.
   auto table = MakeResultTable();
   AddRow(*table, {"1", "", "\n  116.39", "39.91\n"});
   AddRow(*table, {"2", "", "\r\n116.40", "39.92\r"});
   AddRow(*table, {"3", "", "\r116.41\t", "\n\r39.93"});
+  AddRow(*table, {"4", "", "116.\n42", "39.\r94"});
   GeneratedTextWindow* window = generate(*table);
   ASSERT_NE(window, nullptr);
   std::string expected = GetParam().initial;
-  expected += GetParam().record("\n  116.39", "39.91\n");
-  expected += GetParam().record("\r\n116.40", "39.92\r");
-  expected += GetParam().record("\r116.41\t", "\n\r39.93");
-  // A lone LF or CR is no line end: the box shows its control picture.
+  expected += GetParam().record("116.39", "39.91");
+  expected += GetParam().record("116.40", "39.92");
+  expected += GetParam().record("116.41", "39.93");
+  expected += GetParam().record("116.\n42", "39.\r94");
+  // A lone LF or CR inside a value is no line end: the box shows its control picture.
   const QString shown = window->editBox()->toPlainText();
-  EXPECT_TRUE(shown.contains(QStringLiteral("\u240A  116.39")));
-  EXPECT_TRUE(shown.contains(QStringLiteral("39.92\u240D")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("116.\u240A42")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("39.\u240D94")));
   EXPECT_EQ(test::readFile(save(window, "breaks")), expected);
 }
 
