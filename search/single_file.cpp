@@ -27,12 +27,10 @@ struct TagPositions {
   static constexpr uint64_t kLong = (uint64_t{1} << 24) - 1;
   std::vector<uint64_t> packed;
   std::vector<size_t> longLengths;
-  size_t bytes = 0;
 
   void add(size_t begin, size_t length) {
     if (length >= kLong) longLengths.push_back(length);
     packed.push_back((static_cast<uint64_t>(begin) << 24) | std::min<uint64_t>(length, kLong));
-    bytes += length;
   }
   template <typename Fn>
   void forEach(Fn fn) const {
