@@ -6,7 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ORVANTA_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libpcre2-dev libxlsxwriter-dev
-  libgtest-dev googletest clang-format fonts-wqy-microhei xvfb xauth python3 python3-openpyxl)
+  libgtest-dev googletest clang-format fonts-wqy-microhei xvfb xauth python3 python3-openpyxl
+  qt6-translations-l10n libqscintilla2-qt6-dev gdal-bin)
 
 install_missing() {
   local missing=()
