@@ -118,6 +118,7 @@ void MainWindow::buildControls() {
   label(c, "标签2", "显示KML元素的列表", 192, 40, 192, 32);
   form_.elementList = new ByteTableModel({QString()}, this);
   form_.elementList->setSingleLineDisplay(true);
+  form_.elementList->setDistinctTexts(true);
   form_.elementListView = listView(c, form_.elementList, "列表框1", 192, 72, 184, 272);
   // Millions of tags are laid out in batches, so the list answers at once.
   form_.elementListView->setLayoutMode(QListView::Batched);

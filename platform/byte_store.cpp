@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace orv {
 
@@ -46,6 +47,13 @@ void ByteArena::clear() {
   shared_ = std::size_t(-1);
 }
 
+void ByteArena::rollBack(const Mark& m) {
+  if (m.chunks > chunks_.size()) return;
+  chunks_.resize(m.chunks);
+  used_ = m.used;
+  shared_ = m.shared;
+}
+
 void BlockArray::grow(size_t count) {
   const size_t target = size_ + count;
   while ((blocks_.size() << kBlockBits) < target)
@@ -53,10 +61,169 @@ void BlockArray::grow(size_t count) {
   size_ = target;
 }
 
+void BlockArray::truncate(size_t count) {
+  if (count >= size_) return;
+  const size_t keep = (count + kBlockMask) >> kBlockBits;
+  // Values beyond the new end are zero again, as grow() expects.
+  if (count & kBlockMask)
+    std::fill(blocks_[count >> kBlockBits].get() + (count & kBlockMask),
+              blocks_[count >> kBlockBits].get() + (size_t{1} << kBlockBits), uint64_t{0});
+  blocks_.resize(keep);
+  size_ = count;
+}
+
 void BlockArray::clear() {
   blocks_.clear();
   blocks_.shrink_to_fit();
   size_ = 0;
+}
+
+namespace {
+
+int widthFor(uint32_t value) { return value <= 0xFF ? 1 : value <= 0xFFFF ? 2 : 4; }
+
+uint32_t load(const uint8_t* at, int width) {
+  switch (width) {
+    case 1:
+      return *at;
+    case 2: {
+      uint16_t v;
+      std::memcpy(&v, at, 2);
+      return v;
+    }
+    default: {
+      uint32_t v;
+      std::memcpy(&v, at, 4);
+      return v;
+    }
+  }
+}
+
+void store(uint8_t* at, int width, uint32_t value) {
+  switch (width) {
+    case 1:
+      *at = static_cast<uint8_t>(value);
+      break;
+    case 2: {
+      const uint16_t v = static_cast<uint16_t>(value);
+      std::memcpy(at, &v, 2);
+      break;
+    }
+    default:
+      std::memcpy(at, &value, 4);
+  }
+}
+
+}  // namespace
+
+uint32_t NarrowArray::operator[](size_t i) const {
+  const size_t per = perBlock();
+  return load(blocks_[i / per].get() + (i % per) * static_cast<size_t>(width_), width_);
+}
+
+void NarrowArray::widen(uint32_t value) {
+  const int width = widthFor(value);
+  if (width <= width_) return;
+  // Converted block by block into new blocks; the old ones go once all are read.
+  std::vector<std::unique_ptr<uint8_t[]>> wider;
+  const size_t per = kBlockBytes / static_cast<size_t>(width);
+  for (size_t i = 0; i < size_; ++i) {
+    if (i % per == 0) wider.push_back(std::make_unique<uint8_t[]>(kBlockBytes));
+    store(wider.back().get() + (i % per) * static_cast<size_t>(width), width, (*this)[i]);
+  }
+  blocks_ = std::move(wider);
+  width_ = width;
+}
+
+void NarrowArray::set(size_t i, uint32_t value) {
+  widen(value);
+  const size_t per = perBlock();
+  while (blocks_.size() * per <= i) blocks_.push_back(std::make_unique<uint8_t[]>(kBlockBytes));
+  store(blocks_[i / per].get() + (i % per) * static_cast<size_t>(width_), width_, value);
+  if (i >= size_) size_ = i + 1;
+}
+
+void NarrowArray::truncate(size_t count) {
+  if (count >= size_) return;
+  const size_t per = perBlock();
+  // Values beyond the new end are zero again, as set() expects of new ones.
+  if (count % per)
+    std::memset(blocks_[count / per].get() + (count % per) * static_cast<size_t>(width_), 0,
+                (per - count % per) * static_cast<size_t>(width_));
+  blocks_.resize((count + per - 1) / per);
+  size_ = count;
+}
+
+void NarrowArray::push_back(uint32_t value) { set(size_, value); }
+
+void NarrowArray::clear() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  size_ = 0;
+  width_ = 1;
+}
+
+namespace {
+
+// A distinct text's entry: its arena reference and its length; a text as long
+// as the length field's largest value or longer keeps its length in front.
+constexpr int kTextLengthBits = 64 - ByteArena::kRefBits;
+constexpr uint64_t kTextLongLength = (uint64_t{1} << kTextLengthBits) - 1;
+
+size_t hashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+}  // namespace
+
+std::string_view DistinctTexts::at(uint32_t id) const {
+  const uint64_t packed = refs_[id];
+  const char* bytes = arena_.at(packed >> kTextLengthBits);
+  uint64_t length = packed & kTextLongLength;
+  if (length == kTextLongLength) {
+    std::memcpy(&length, bytes, sizeof length);
+    bytes += sizeof length;
+  }
+  return std::string_view(bytes, static_cast<size_t>(length));
+}
+
+void DistinctTexts::rehash(size_t slots) {
+  std::vector<uint32_t> fresh(slots, 0);
+  for (uint32_t id = 0; id < refs_.size(); ++id) {
+    size_t s = hashOf(at(id)) & (slots - 1);
+    while (fresh[s] != 0) s = (s + 1) & (slots - 1);
+    fresh[s] = id + 1;
+  }
+  slots_ = std::move(fresh);
+}
+
+uint32_t DistinctTexts::add(std::string_view text) {
+  if (slots_.empty()) rehash(64);
+  const size_t mask = slots_.size() - 1;
+  size_t s = hashOf(text) & mask;
+  for (; slots_[s] != 0; s = (s + 1) & mask)
+    if (at(slots_[s] - 1) == text) return slots_[s] - 1;
+  uint64_t packed;
+  if (text.size() >= kTextLongLength) {
+    const uint64_t n = text.size();
+    packed = (arena_.store(std::string_view(reinterpret_cast<const char*>(&n), sizeof n), text)
+              << kTextLengthBits) |
+             kTextLongLength;
+  } else {
+    packed = (arena_.store(text) << kTextLengthBits) | text.size();
+  }
+  refs_.push_back(packed);
+  const uint32_t id = static_cast<uint32_t>(refs_.size() - 1);
+  slots_[s] = id + 1;
+  // At most half full, so that a search ends soon at a free slot.
+  if (refs_.size() * 2 > slots_.size()) rehash(slots_.size() * 2);
+  return id;
+}
+
+void DistinctTexts::clear() {
+  arena_.clear();
+  refs_.clear();
+  refs_.shrink_to_fit();
+  slots_.clear();
+  slots_.shrink_to_fit();
 }
 
 }  // namespace orv

@@ -20,6 +20,16 @@ class ByteArena {
   const char* at(uint64_t ref) const;
   void clear();
 
+  // What has been stored so far; rollBack(mark) forgets everything stored
+  // after the mark was taken and frees its chunks.
+  struct Mark {
+    size_t chunks = 0;
+    size_t used = 0;
+    size_t shared = std::size_t(-1);
+  };
+  Mark mark() const { return {chunks_.size(), used_, shared_}; }
+  void rollBack(const Mark& m);
+
   // References fit in this many bits.
   static constexpr int kRefBits = 40;
 
@@ -42,6 +52,8 @@ class BlockArray {
   void grow(size_t count);
   uint64_t& operator[](size_t i) { return blocks_[i >> kBlockBits][i & kBlockMask]; }
   uint64_t operator[](size_t i) const { return blocks_[i >> kBlockBits][i & kBlockMask]; }
+  // Keeps the first `count` values (when there are more) and frees the rest.
+  void truncate(size_t count);
   void clear();
 
  private:
@@ -49,6 +61,47 @@ class BlockArray {
   static constexpr size_t kBlockMask = (size_t{1} << kBlockBits) - 1;
   std::vector<std::unique_ptr<uint64_t[]>> blocks_;
   size_t size_ = 0;
+};
+
+// A growable array of small values (indexes of distinct texts), each kept in
+// 1, 2 or 4 bytes: as narrow as the largest value stored so far allows. Kept
+// in fixed blocks, so growing never copies; widening converts them once.
+class NarrowArray {
+ public:
+  size_t size() const { return size_; }
+  void push_back(uint32_t value);
+  uint32_t operator[](size_t i) const;
+  // Sets the value at `i`, growing the array with zeros up to it.
+  void set(size_t i, uint32_t value);
+  // Keeps the first `count` values (when there are more).
+  void truncate(size_t count);
+  // Bytes each value takes now.
+  int width() const { return width_; }
+  void clear();
+
+ private:
+  static constexpr size_t kBlockBytes = size_t{1} << 16;
+  size_t perBlock() const { return kBlockBytes / static_cast<size_t>(width_); }
+  void widen(uint32_t value);
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  size_t size_ = 0;
+  int width_ = 1;
+};
+
+// Texts kept once each, however often they are added: add() gives the same
+// number for the same bytes. The numbers count from 0 in order of first add.
+class DistinctTexts {
+ public:
+  uint32_t add(std::string_view text);
+  std::string_view at(uint32_t id) const;
+  size_t size() const { return refs_.size(); }
+  void clear();
+
+ private:
+  void rehash(size_t slots);
+  ByteArena arena_;
+  std::vector<uint64_t> refs_;   // arena reference << 24 | length (long texts: see .cpp)
+  std::vector<uint32_t> slots_;  // open addressing: id + 1, 0 for a free slot
 };
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "platform/byte_table.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text.h"
@@ -19,7 +20,8 @@ constexpr uint64_t kLongLength = (uint64_t{1} << kLengthBits) - 1;
 ByteTableModel::ByteTableModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent),
       headers_(std::move(headers)),
-      cells_(static_cast<size_t>(headers_.size())) {}
+      cells_(static_cast<size_t>(headers_.size())),
+      textIds_(static_cast<size_t>(headers_.size())) {}
 
 int ByteTableModel::appendRow(std::string_view caption) {
   const int row = rows_++;
@@ -30,6 +32,18 @@ int ByteTableModel::appendRow(std::string_view caption) {
 
 void ByteTableModel::setCell(int row, int column, std::string_view text) {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns()) return;
+  if (distinct_) {
+    NarrowArray& ids = textIds_[static_cast<size_t>(column)];
+    if (!text.empty())
+      ids.set(static_cast<size_t>(row), texts_.add(text) + 1);
+    else if (static_cast<size_t>(row) < ids.size())
+      ids.set(static_cast<size_t>(row), 0);
+    if (row < published_) {
+      const QModelIndex at = index(row, column);
+      emit dataChanged(at, at);
+    }
+    return;
+  }
   uint64_t packed = 0;
   if (!text.empty()) {
     if (text.size() >= kLongLength) {
@@ -58,6 +72,11 @@ void ByteTableModel::setCell(int row, int column, std::string_view text) {
 
 std::string_view ByteTableModel::cell(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns()) return {};
+  if (distinct_) {
+    const NarrowArray& ids = textIds_[static_cast<size_t>(column)];
+    const uint32_t id = static_cast<size_t>(row) < ids.size() ? ids[static_cast<size_t>(row)] : 0;
+    return id == 0 ? std::string_view() : texts_.at(id - 1);
+  }
   const BlockArray& entries = cells_[static_cast<size_t>(column)];
   const uint64_t packed =
       static_cast<size_t>(row) < entries.size() ? entries[static_cast<size_t>(row)] : 0;
@@ -75,9 +94,24 @@ void ByteTableModel::clearRows() {
   beginResetModel();
   arena_.clear();
   for (BlockArray& entries : cells_) entries.clear();
+  texts_.clear();
+  for (NarrowArray& ids : textIds_) ids.clear();
   rows_ = 0;
   published_ = 0;
   endResetModel();
+}
+
+void ByteTableModel::rollBack(const Mark& mark) {
+  const int count = std::max(mark.rows, 0);
+  if (count >= rows_) return;
+  const bool announced = published_ > count;
+  if (announced) beginRemoveRows({}, count, published_ - 1);
+  for (BlockArray& entries : cells_) entries.truncate(static_cast<size_t>(count));
+  for (NarrowArray& ids : textIds_) ids.truncate(static_cast<size_t>(count));
+  if (!distinct_) arena_.rollBack(mark.arena);
+  rows_ = count;
+  published_ = std::min(published_, count);
+  if (announced) endRemoveRows();
 }
 
 void ByteTableModel::flush() {

@@ -38,12 +38,25 @@ class ByteTableModel : public QAbstractTableModel {
   std::string_view cell(int row, int column) const;
   // Removes every row.
   void clearRows();
+  // The table as it is now. rollBack(mark) removes the rows appended since
+  // and frees their bytes, for taking back the rows of a command that could
+  // not finish; cells of earlier rows must not have been written meanwhile.
+  struct Mark {
+    int rows = 0;
+    ByteArena::Mark arena;
+  };
+  Mark mark() const { return {rows_, arena_.mark()}; }
+  void rollBack(const Mark& mark);
   // Announces the rows appended since the last batch.
   void flush();
   // Rows of one line: a cell is shown with its line breaks and runs of blanks
   // folded into single spaces and no blanks at its ends (its tooltip and its
   // bytes keep them).
   void setSingleLineDisplay(bool on) { singleLine_ = on; }
+  // For lists whose texts repeat (the tags of a file): each distinct text is
+  // kept once and a cell holds only its number, in 1 to 4 bytes. Set before
+  // the first row.
+  void setDistinctTexts(bool on) { distinct_ = on; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -56,6 +69,11 @@ class ByteTableModel : public QAbstractTableModel {
   QStringList headers_;
   ByteArena arena_;
   std::vector<BlockArray> cells_;  // per column, one entry per row up to its last written row
+  // With distinct texts: per column, the number of each row's text plus 1
+  // (0 for a cell never written), up to its last written row.
+  bool distinct_ = false;
+  DistinctTexts texts_;
+  std::vector<NarrowArray> textIds_;
   int rows_ = 0;
   int published_ = 0;
   bool flushQueued_ = false;

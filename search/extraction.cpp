@@ -1,21 +1,30 @@
 #include "search/extraction.h"
 
+#include <charconv>
+#include <new>
+
 #include "platform/regex.h"
-#include "platform/text.h"
 #include "search/presets.h"
 
 namespace orv {
 
 namespace {
 
-enum class Preset { None, Coordinates, Name, Latitude, Longitude };
-
-Preset presetOf(std::string_view pattern) {
-  if (pattern == kCoordinatesPattern) return Preset::Coordinates;
-  if (pattern == kNamePattern) return Preset::Name;
-  if (pattern == kLatitudePattern) return Preset::Latitude;
-  if (pattern == kLongitudePattern) return Preset::Longitude;
-  return Preset::None;
+// Runs `fn` for every match; memory running out inside it ends the search and
+// is thrown again once the engine's search has returned.
+template <typename Fn>
+void forEachMatchOrThrow(const Regex& re, std::string_view text, int group, Fn fn) {
+  bool outOfMemory = false;
+  re.ForEachMatch(text, group, [&](const std::vector<Span>& g) {
+    try {
+      fn(g);
+      return true;
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+      return false;
+    }
+  });
+  if (outOfMemory) throw std::bad_alloc();
 }
 
 }  // namespace
@@ -24,36 +33,26 @@ void ExtractPatternToResultTable(std::string_view pattern, std::string_view text
                                  ByteTableModel& table) {
   Regex re;
   re.Compile(pattern, false);
-  const Preset preset = presetOf(pattern);
+  const PresetColumns* preset = FindPreset(pattern);
   long long number = 0;
-  re.ForEachMatch(text, 1, [&](const std::vector<Span>& g) {
+  char digits[24];
+  forEachMatchOrThrow(re, text, 1, [&](const std::vector<Span>& g) {
     const std::string_view value = g[1].in(text);
-    const int row = table.appendRow(decimal(++number));
-    switch (preset) {
-      case Preset::Coordinates: {
-        // First part before the first comma; second part up to the next comma.
-        // Without a comma the whole value is the longitude and the latitude is empty.
-        const size_t first = value.find(',');
-        table.setCell(row, kColLongitude, value.substr(0, first));
-        if (first != std::string_view::npos) {
-          const std::string_view rest = value.substr(first + 1);
-          table.setCell(row, kColLatitude, rest.substr(0, rest.find(',')));
-        }
-        break;
-      }
-      case Preset::Name:
-        table.setCell(row, kColName, value);
-        break;
-      case Preset::Latitude:
-        table.setCell(row, kColLatitude1, value);
-        break;
-      case Preset::Longitude:
-        table.setCell(row, kColLongitude1, value);
-        break;
-      case Preset::None:
-        break;
+    const char* end = std::to_chars(digits, digits + sizeof digits, ++number).ptr;
+    const int row = table.appendRow(std::string_view(digits, static_cast<size_t>(end - digits)));
+    if (!preset) return;
+    if (preset->resultColumn >= 0) {
+      table.setCell(row, preset->resultColumn, value);
+      return;
     }
-    return true;
+    // First part before the first comma; second part up to the next comma.
+    // Without a comma the whole value is the longitude and the latitude is empty.
+    const size_t first = value.find(',');
+    table.setCell(row, kColLongitude, value.substr(0, first));
+    if (first != std::string_view::npos) {
+      const std::string_view rest = value.substr(first + 1);
+      table.setCell(row, kColLatitude, rest.substr(0, rest.find(',')));
+    }
   });
 }
 
@@ -61,11 +60,10 @@ std::string CollectPatternValues(std::string_view pattern, std::string_view text
   Regex re;
   re.Compile(pattern, false);
   std::string result;
-  re.ForEachMatch(text, 0, [&](const std::vector<Span>& g) {
+  forEachMatchOrThrow(re, text, 0, [&](const std::vector<Span>& g) {
     result += "\r\n";
     result += g[0].in(text);
     result += "\r\n";
-    return true;
   });
   return result;
 }

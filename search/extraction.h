@@ -5,32 +5,26 @@
 #include <string_view>
 
 #include "platform/byte_table.h"
+#include "search/presets.h"
 
 namespace orv {
 
-// Result table columns.
-enum ResultColumn {
-  kColNumber = 0,
-  kColName,
-  kColLongitude,
-  kColLatitude,
-  kColAltitude,
-  kColLongitude1,
-  kColLatitude1,
-  kResultColumns
-};
+// Told when memory runs out during an analysis, whose results are then dropped.
+inline constexpr const char* kOutOfMemoryMessage = "内存不足，分析已中止。";
 
 // Appends one row per match of `pattern` in `text` to the result table,
 // numbered from 1 within the call. The first group's value goes to the
 // columns of the preset that the pattern equals byte for byte: name to 名字,
 // coordinates split at commas into 经度 and 纬度, longitude to 经度1, latitude
 // to 纬度1. A pattern equal to no preset gives rows with the number only.
-// A pattern that does not compile gives no rows.
+// A pattern that does not compile gives no rows. When memory runs out the
+// rows appended so far stay and std::bad_alloc is thrown.
 void ExtractPatternToResultTable(std::string_view pattern, std::string_view text,
                                  ByteTableModel& table);
 
 // Every whole match of `pattern` in `text`, each preceded and followed by
-// CR LF; empty when nothing matches.
+// CR LF; empty when nothing matches. Throws std::bad_alloc when the result
+// cannot be held.
 std::string CollectPatternValues(std::string_view pattern, std::string_view text);
 
 }  // namespace orv

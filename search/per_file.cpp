@@ -1,6 +1,9 @@
 #include "search/per_file.h"
 
+#include <new>
+
 #include "platform/byte_table.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "search/extraction.h"
@@ -9,19 +12,6 @@
 #include "search/selection.h"
 
 namespace orv {
-
-namespace {
-
-// The column of a preset pattern in the file results table; -1 for others.
-int columnOf(std::string_view pattern) {
-  if (pattern == kNamePattern) return kFileColName;
-  if (pattern == kLongitudePattern) return kFileColLongitude;
-  if (pattern == kLatitudePattern) return kFileColLatitude;
-  if (pattern == kCoordinatesPattern) return kFileColPoint;
-  return -1;
-}
-
-}  // namespace
 
 std::string ListedFilePath(const MainForm& form, int index) {
   const std::string_view kept = form.fileList->hidden(index);
@@ -34,16 +24,27 @@ void SearchPerFile(MainForm& form) {
   SelectAllPatterns(form);
   RebuildCheckedPatterns(form);
   RebuildCheckedFileIndices(form);
-  long long k = 0;
-  for (const int32_t index : CheckedFileIndices) {
-    const int row = table->appendRow(decimal(++k));
-    CurrentText = ReadWholeFileAsText(ListedFilePath(form, index));
-    for (const std::string& pattern : CheckedPatterns) {
-      const int column = columnOf(pattern);
-      if (column >= 0) table->setCell(row, column, CollectPatternValues(pattern, CurrentText));
+  // Should memory run out, the rows of this search are taken back and the
+  // user is told; the program goes on.
+  const ByteTableModel::Mark before = table->mark();
+  try {
+    long long k = 0;
+    for (const int32_t index : CheckedFileIndices) {
+      const int row = table->appendRow(decimal(++k));
+      // The text read last is let go before the next one is read.
+      std::string().swap(CurrentText);
+      CurrentText = ReadWholeFileAsText(ListedFilePath(form, index));
+      for (const std::string& pattern : CheckedPatterns) {
+        const PresetColumns* preset = FindPreset(pattern);
+        if (preset)
+          table->setCell(row, preset->fileColumn, CollectPatternValues(pattern, CurrentText));
+      }
     }
+    table->flush();
+  } catch (const std::bad_alloc&) {
+    table->rollBack(before);
+    form.dialogs->message(form.window, kOutOfMemoryMessage, MessageIcon::Error, "提取");
   }
-  table->flush();
 }
 
 }  // namespace orv

@@ -5,18 +5,9 @@
 #include <string>
 
 #include "search/main_form.h"
+#include "search/presets.h"
 
 namespace orv {
-
-// File results table columns.
-enum FileResultColumn {
-  kFileColNumber = 0,
-  kFileColName,
-  kFileColLongitude,
-  kFileColLatitude,
-  kFileColPoint,
-  kFileResultColumns
-};
 
 // Opens a fresh file results window, checks every pattern, then fills one row
 // per checked file of the file list. A listed file is read by its full path.

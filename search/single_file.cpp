@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/byte_edits.h"
@@ -20,36 +22,64 @@ namespace orv {
 
 namespace {
 
-// Positions of the tags found, 8 bytes a tag (a text may hold millions):
-// start in the high 40 bits, length in the low 24. A tag as long as the
-// length field's largest value or longer keeps its length in `longLengths`.
-struct TagPositions {
-  static constexpr uint64_t kLong = (uint64_t{1} << 24) - 1;
-  std::vector<uint64_t> packed;
-  std::vector<size_t> longLengths;
-
+// Positions of the tags found, as the distance from the end of the previous
+// tag and the length, each in a variable number of bytes (7 bits a byte): two
+// or three bytes a tag on most files, in fixed blocks, so that millions of
+// tags cost little and collecting them never copies what is collected.
+class TagPositions {
+ public:
   void add(size_t begin, size_t length) {
-    if (length >= kLong) longLengths.push_back(length);
-    packed.push_back((static_cast<uint64_t>(begin) << 24) | std::min<uint64_t>(length, kLong));
+    if (room_ < 20) newBlock();
+    put(begin - end_);
+    put(length);
+    end_ = begin + length;
   }
   template <typename Fn>
   void forEach(Fn fn) const {
-    size_t nextLong = 0;
-    for (const uint64_t p : packed) {
-      const uint64_t length = p & kLong;
-      fn(static_cast<size_t>(p >> 24), length == kLong ? longLengths[nextLong++] : length);
+    size_t end = 0;
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+      const uint8_t* at = blocks_[b].get();
+      const uint8_t* stop = at + (b + 1 == blocks_.size() ? kBlock - room_ : used_[b]);
+      while (at < stop) {
+        const size_t begin = end + get(at);
+        const size_t length = get(at);
+        fn(begin, length);
+        end = begin + length;
+      }
     }
   }
-};
 
-TagPositions findTags(const Regex& pattern, std::string_view text) {
-  TagPositions tags;
-  pattern.ForEachMatch(text, 0, [&](const std::vector<Span>& g) {
-    tags.add(g[0].begin, g[0].size());
-    return true;
-  });
-  return tags;
-}
+ private:
+  static constexpr size_t kBlock = size_t{1} << 16;
+  void newBlock() {
+    if (!blocks_.empty()) used_.push_back(kBlock - room_);
+    blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
+    at_ = blocks_.back().get();
+    room_ = kBlock;
+  }
+  void put(size_t v) {
+    uint8_t* const from = at_;
+    while (v >= 0x80) {
+      *at_++ = static_cast<uint8_t>(v | 0x80);
+      v >>= 7;
+    }
+    *at_++ = static_cast<uint8_t>(v);
+    room_ -= static_cast<size_t>(at_ - from);
+  }
+  static size_t get(const uint8_t*& at) {
+    size_t v = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t byte = *at++;
+      v |= static_cast<size_t>(byte & 0x7F) << shift;
+      if (!(byte & 0x80)) return v;
+    }
+  }
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  std::vector<size_t> used_;  // bytes used in each full block
+  uint8_t* at_ = nullptr;
+  size_t room_ = 0;
+  size_t end_ = 0;
+};
 
 }  // namespace
 
@@ -65,30 +95,57 @@ void AnalyzeSingleFile(MainForm& form) {
   const auto stepDone = [&form](const char* step) {
     if (form.onStepDone) form.onStepDone(step);
   };
+  // The text read last is let go before the next one is read, so that the
+  // two are never held at once.
+  std::string().swap(CurrentText);
   CurrentText = ReadWholeFileAsText(*path);
   stepDone("read");
   RebuildCheckedPatterns(form);
   form.fileList->addItem(*path, *path);
-  for (const std::string& pattern : CheckedPatterns)
-    ExtractPatternToResultTable(pattern, CurrentText, *form.resultTable);
-  form.resultTable->flush();
-  stepDone("extraction");
 
-  form.elementList->clearRows();
-  form.extractButton->setEnabled(false);
-  const int64_t t0 = MillisecondCounter();
-  const TagPositions tags = findTags(tagPattern, CurrentText);
-  const int64_t t1 = MillisecondCounter();
-  stepDone("tag search");
-  form.dialogs->message(form.window, "搜索全部共用时：" + decimal(t1 - t0) + "毫秒！",
-                        MessageIcon::Information, "");
+  // Should memory run out from here on, the rows and tags of this analysis
+  // are taken back and the user is told; the program goes on.
+  const ByteTableModel::Mark before = form.resultTable->mark();
+  try {
+    for (const std::string& pattern : CheckedPatterns)
+      ExtractPatternToResultTable(pattern, CurrentText, *form.resultTable);
+    form.resultTable->flush();
+    stepDone("extraction");
 
-  // The message box is modal, so CurrentText is still the text searched.
-  tags.forEach([&](size_t begin, size_t length) {
-    form.elementList->appendRow(std::string_view(CurrentText).substr(begin, length));
-  });
-  form.elementList->flush();
-  stepDone("element list");
+    form.elementList->clearRows();
+    form.extractButton->setEnabled(false);
+    TagPositions tags;
+    bool outOfMemory = false;
+    const int64_t t0 = MillisecondCounter();
+    tagPattern.ForEachMatch(CurrentText, 0, [&](const std::vector<Span>& g) {
+      try {
+        tags.add(g[0].begin, g[0].size());
+        return true;
+      } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+        return false;
+      }
+    });
+    const int64_t t1 = MillisecondCounter();
+    if (outOfMemory) throw std::bad_alloc();
+    stepDone("tag search");
+    form.dialogs->message(form.window, "搜索全部共用时：" + decimal(t1 - t0) + "毫秒！",
+                          MessageIcon::Information, "");
+
+    // The message box is modal, so CurrentText is still the text searched.
+    const std::string_view text = CurrentText;
+    tags.forEach([&](size_t begin, size_t length) {
+      form.elementList->appendRow(text.substr(begin, length));
+    });
+    form.elementList->flush();
+    stepDone("element list");
+  } catch (const std::bad_alloc&) {
+    form.resultTable->rollBack(before);
+    form.elementList->clearRows();
+    form.extractButton->setEnabled(true);
+    form.dialogs->message(form.window, kOutOfMemoryMessage, MessageIcon::Error, "提取");
+    return;
+  }
   form.extractButton->setEnabled(true);
 }
 
