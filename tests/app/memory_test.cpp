@@ -1,0 +1,221 @@
+// Memory running out during an analysis, and what an analysis holds.
+//
+// This program's operator new keeps count of the bytes it hands out and can
+// be told to refuse every request from a given size on, so that running out
+// of memory is met at a chosen step of a command, without ending the tests.
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/file_results_window.h"
+#include "search/extraction.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+std::atomic<size_t> gRefuseFrom{0};  // 0: every request is served
+std::atomic<long long> gLive{0};
+std::atomic<long long> gPeak{0};
+
+void* allocate(size_t n) {
+  const size_t refuse = gRefuseFrom.load(std::memory_order_relaxed);
+  if (refuse != 0 && n >= refuse) throw std::bad_alloc();
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  const long long live =
+      gLive.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
+      static_cast<long long>(malloc_usable_size(p));
+  long long peak = gPeak.load(std::memory_order_relaxed);
+  while (live > peak && !gPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+  }
+  return p;
+}
+
+void release(void* p) {
+  if (!p) return;
+  gLive.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(size_t n) { return allocate(n); }
+void* operator new[](size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, size_t) noexcept { release(p); }
+void operator delete[](void* p, size_t) noexcept { release(p); }
+
+namespace orv::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Refuses requests of at least `bytes` while it lives.
+struct RefuseLargeRequests {
+  explicit RefuseLargeRequests(size_t bytes) { gRefuseFrom = bytes; }
+  ~RefuseLargeRequests() { gRefuseFrom = 0; }
+};
+
+// Bytes held through operator new now, and the most held since the last reset.
+long long liveBytes() { return gLive.load(); }
+void resetPeak() { gPeak = gLive.load(); }
+long long peakBytes() { return gPeak.load(); }
+
+// A placemark file large enough that each step of an analysis asks for
+// blocks of 64 KiB or more.
+std::string manyPlacemarks(int count) {
+  std::string kml = "<kml><Document>\n";
+  for (int i = 0; i < count; ++i)
+    kml += "<Placemark id=\"p" + std::to_string(i) + "\"><name>N" + std::to_string(i) +
+           "</name><Point><coordinates>116." + std::to_string(i) +
+           ",39.9,0</coordinates></Point></Placemark>\n";
+  return kml + "</Document></kml>\n";
+}
+
+constexpr size_t kRefused = 64 << 10;
+
+enum class RunsOut { BeforeReading, InExtraction, InTagSearch, InElementList };
+
+struct OutOfMemoryCase {
+  const char* name;
+  RunsOut when;
+};
+
+void PrintTo(const OutOfMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class OutOfMemoryTest : public MainWindowTest,
+                        public ::testing::WithParamInterface<OutOfMemoryCase> {};
+
+// Memory running out in any step of the analysis ends neither the program nor
+// the command badly: a file that cannot be held reads as empty text; later,
+// the rows and tags of that analysis are dropped, the user is told with the
+// error icon, and the next analysis works as usual.
+TEST_P(OutOfMemoryTest, AnalysisDropsItsResultsAndTheProgramGoesOn) {
+  checkPatterns({0, 3});
+  analyze(dataFile("sample.kml"));
+  const Strings rowsBefore = column(*form().resultTable, 0);
+  const Strings namesBefore = column(*form().resultTable, 1);
+  ASSERT_FALSE(rowsBefore.empty());
+
+  TempDir dir;
+  const std::string path = dir.write("many.kml", manyPlacemarks(20000));
+  const RunsOut when = GetParam().when;
+  std::optional<RefuseLargeRequests> refuse;
+  if (when == RunsOut::BeforeReading) refuse.emplace(kRefused);
+  form().onStepDone = [&](const char* step) {
+    if ((when == RunsOut::InExtraction && std::string(step) == "read") ||
+        (when == RunsOut::InTagSearch && std::string(step) == "extraction"))
+      refuse.emplace(kRefused);
+  };
+  dialogs.onMessage = [&](const ScriptedDialogs::Shown& m) {
+    if (when == RunsOut::InElementList && m.icon == MessageIcon::Information)
+      refuse.emplace(kRefused);
+  };
+  const size_t messages = dialogs.messages().size();
+  analyze(path);
+  refuse.reset();
+  form().onStepDone = nullptr;
+  dialogs.onMessage = nullptr;
+
+  const std::vector<ScriptedDialogs::Shown> shown = dialogs.messages();
+  ASSERT_GT(shown.size(), messages);
+  EXPECT_EQ(files().back(), path);
+  EXPECT_TRUE(control<QPushButton>("提取按钮")->isEnabled());
+  if (when == RunsOut::BeforeReading) {
+    // Too large to hold counts as unreadable: an empty text, analysed as such.
+    EXPECT_EQ(CurrentText, "");
+    EXPECT_EQ(shown.back().icon, MessageIcon::Information);
+    EXPECT_EQ(column(*form().resultTable, 0), rowsBefore);
+  } else {
+    EXPECT_EQ(shown.back().text, kOutOfMemoryMessage);
+    EXPECT_EQ(shown.back().icon, MessageIcon::Error);
+    EXPECT_EQ(column(*form().resultTable, 0), rowsBefore);
+    EXPECT_EQ(column(*form().resultTable, 1), namesBefore);
+    EXPECT_EQ(form().resultTable->rowCount(), static_cast<int>(rowsBefore.size()));
+  }
+  EXPECT_TRUE(elements().empty());
+
+  // The program goes on: the same file analysed again gives everything.
+  analyze(path);
+  EXPECT_EQ(dialogs.messages().back().icon, MessageIcon::Information);
+  EXPECT_EQ(form().resultTable->rows(), static_cast<int>(rowsBefore.size()) + 2 * 20000);
+  EXPECT_EQ(form().resultTable->cell(static_cast<int>(rowsBefore.size()) + 19999, 1), "N19999");
+  EXPECT_EQ(elements().size(), 2u + 4u * 20000u);
+  EXPECT_EQ(elements().back(), "<coordinates>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, OutOfMemoryTest,
+    ::testing::Values(OutOfMemoryCase{"before_reading", RunsOut::BeforeReading},
+                      OutOfMemoryCase{"in_extraction", RunsOut::InExtraction},
+                      OutOfMemoryCase{"in_tag_search", RunsOut::InTagSearch},
+                      OutOfMemoryCase{"in_element_list", RunsOut::InElementList}),
+    [](const ::testing::TestParamInfo<OutOfMemoryCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// The per-file search takes its rows back as well, and says why.
+TEST_F(MainWindowTest, PerFileSearchOutOfMemoryDropsItsRows) {
+  TempDir dir;
+  const std::string path = dir.write("many.kml", manyPlacemarks(20000));
+  form().fileList->setChecked(form().fileList->addItem(path, path), true);
+  {
+    RefuseLargeRequests refuse(kRefused);
+    click("按钮2");
+  }
+  ASSERT_TRUE(window->fileResultsWindow());
+  EXPECT_EQ(window->fileResultsWindow()->table()->rows(), 0);
+  ASSERT_FALSE(dialogs.messages().empty());
+  EXPECT_EQ(dialogs.messages().back().text, kOutOfMemoryMessage);
+  EXPECT_EQ(dialogs.messages().back().icon, MessageIcon::Error);
+
+  click("按钮2");
+  ASSERT_EQ(window->fileResultsWindow()->table()->rows(), 1);
+  EXPECT_TRUE(
+      window->fileResultsWindow()->table()->cell(0, 1).ends_with("<name>N19999</name>\r\n"));
+}
+
+// A second analysis never holds the previous text and the new one at once.
+TEST_F(MainWindowTest, NextFileIsReadAfterThePreviousTextIsLetGo) {
+  TempDir dir;
+  const std::string first = dir.write("first.kml", manyPlacemarks(40000));
+  const std::string second = dir.write("second.kml", manyPlacemarks(40000));
+  analyze(first);
+  ASSERT_EQ(CurrentText.size(), readFile(first).size());
+  long long readPeak = 0;
+  long long liveBefore = 0;
+  form().onStepDone = [&](const char* step) {
+    if (std::string(step) == "read") readPeak = peakBytes() - liveBefore;
+  };
+  liveBefore = liveBytes();
+  resetPeak();
+  analyze(second);
+  // Reading needs the new text's bytes only; the old text is gone by then.
+  EXPECT_LT(readPeak, static_cast<long long>(CurrentText.size()) / 2) << readPeak;
+  EXPECT_EQ(CurrentText, readFile(second));
+}
+
+// Tags that repeat cost the element list about a byte each, not their text
+// again: a file made only of one short tag stays small once listed.
+TEST_F(MainWindowTest, RepeatedTagsAreKeptOnce) {
+  TempDir dir;
+  std::string kml;
+  for (int i = 0; i < 1'000'000; ++i) kml += "<a>";
+  const std::string path = dir.write("tags.kml", kml);
+  const long long before = liveBytes();
+  resetPeak();
+  analyze(path);
+  ASSERT_EQ(form().elementList->rows(), 1'000'000);
+  EXPECT_EQ(form().elementList->cell(999'999, 0), "<a>");
+  const long long held = liveBytes() - before;
+  const long long peak = peakBytes() - before;
+  // The text itself (3 MB) plus about a byte a tag.
+  EXPECT_LT(held, static_cast<long long>(kml.size()) * 3 / 2) << held;
+  EXPECT_LT(peak, static_cast<long long>(kml.size()) * 5 / 2) << peak;
+}
+
+}  // namespace
+}  // namespace orv::test
