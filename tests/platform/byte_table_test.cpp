@@ -88,3 +88,130 @@ TEST(ByteTable, SingleLineDisplayFoldsLineBreaksOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list whose texts repeat keeps each once; every cell still reads back
+// byte for byte, however many distinct texts there are (the numbers kept per
+// cell grow from one byte to two and four as the count passes 256 and 65,536).
+class DistinctTextsTest : public ::testing::TestWithParam<int> {};
+
+std::string distinctText(int i) {
+  // Texts of different lengths, with bytes that are no valid UTF-8 and a zero byte.
+  return "<t" + std::to_string(i) + std::string("\xB1\0", 2) + std::string(i % 7, 'x');
+}
+
+// Which text the row of `r` was given in the test below.
+int round(int r, int distinct) {
+  const int i = r % distinct;
+  return r / distinct == 1 ? distinct - 1 - i : i;
+}
+
+TEST_P(DistinctTextsTest, CellsReadBackAcrossEveryCount) {
+  const int distinct = GetParam();
+  orv::ByteTableModel list({QString(), QString()});
+  list.setDistinctTexts(true);
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < distinct; ++i) {
+      // Interleaved so that later rows refer back to texts added long before.
+      const int which = round == 1 ? distinct - 1 - i : i;
+      expected.push_back(distinctText(which));
+      const int row = list.appendRow(expected.back());
+      if (which % 5 == 0) list.setCell(row, 1, "second column");
+    }
+  }
+  ASSERT_EQ(list.rows(), static_cast<int>(expected.size()));
+  for (int r = 0; r < list.rows(); ++r) {
+    ASSERT_EQ(list.cell(r, 0), expected[static_cast<size_t>(r)]) << r;
+    const int which = round(r, distinct);
+    ASSERT_EQ(list.cell(r, 1), which % 5 == 0 ? "second column" : "") << r;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DistinctTextsTest, ::testing::Values(1, 256, 257, 65536, 70000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "distinct_" + std::to_string(info.param);
+                         });
+
+TEST(DistinctTexts, EmptyLongAndRewrittenCells) {
+  orv::ByteTableModel list({QString()});
+  list.setDistinctTexts(true);
+  const std::string huge(20'000'000, 'v');  // longer than the short length field
+  list.appendRow("");
+  list.appendRow(huge);
+  list.appendRow("<a>");
+  list.appendRow(huge);
+  list.setCell(2, 0, "<b>");
+  EXPECT_EQ(list.cell(0, 0), "");
+  EXPECT_EQ(list.cell(1, 0), huge);
+  EXPECT_EQ(list.cell(2, 0), "<b>");
+  EXPECT_EQ(list.cell(3, 0), huge);
+  EXPECT_EQ(list.cell(4, 0), "");  // no such row
+  list.clearRows();
+  EXPECT_EQ(list.rows(), 0);
+  list.appendRow("<c>");
+  EXPECT_EQ(list.cell(0, 0), "<c>");
+}
+
+// Taking back the rows appended since a mark leaves the rows before it intact,
+// also where the arena's chunks were shared, and the table goes on after it.
+struct RollBackCase {
+  const char* name;
+  bool distinct;
+  int rowsBefore;
+  bool announced;  // rows announced to views before the roll-back
+};
+
+void PrintTo(const RollBackCase& c, std::ostream* os) { *os << c.name; }
+
+class RollBackTest : public ::testing::TestWithParam<RollBackCase> {};
+
+TEST_P(RollBackTest, RowsSinceTheMarkGoAndTheRestStays) {
+  const RollBackCase& c = GetParam();
+  orv::ByteTableModel table({"a", "b"});
+  table.setDistinctTexts(c.distinct);
+  QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  const auto text = [](const char* what, int i) {
+    return what + std::to_string(i) + std::string(static_cast<size_t>(i % 300), '.');
+  };
+  for (int i = 0; i < c.rowsBefore; ++i)
+    table.setCell(table.appendRow(text("k", i)), 1, text("K", i));
+  table.flush();
+  const orv::ByteTableModel::Mark mark = table.mark();
+  for (int i = 0; i < 20000; ++i) table.setCell(table.appendRow(text("d", i)), 1, text("D", i));
+  table.setCell(table.appendRow(std::string(3'000'000, 'L')), 1, "long");  // a chunk of its own
+  if (c.announced) table.flush();
+  table.rollBack(mark);
+  EXPECT_EQ(table.rows(), c.rowsBefore);
+  EXPECT_EQ(table.rowCount(), c.rowsBefore);
+  // New rows after the roll-back must not overwrite the kept ones, nor show
+  // cells of the rows taken back.
+  for (int i = 0; i < 5000; ++i) {
+    const int row = table.appendRow(text("n", i));
+    if (i % 2 == 0) table.setCell(row, 1, text("N", i));
+  }
+  table.flush();
+  for (int i = 0; i < c.rowsBefore; ++i) {
+    ASSERT_EQ(table.cell(i, 0), text("k", i)) << i;
+    ASSERT_EQ(table.cell(i, 1), text("K", i)) << i;
+  }
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_EQ(table.cell(c.rowsBefore + i, 0), text("n", i)) << i;
+    ASSERT_EQ(table.cell(c.rowsBefore + i, 1), i % 2 == 0 ? text("N", i) : "") << i;
+  }
+  EXPECT_EQ(table.rows(), c.rowsBefore + 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RollBackTest,
+                         ::testing::Values(RollBackCase{"empty_table", false, 0, true},
+                                           RollBackCase{"rows_kept_announced", false, 1000, true},
+                                           RollBackCase{"rows_kept_unannounced", false, 1000,
+                                                        false},
+                                           RollBackCase{"rows_across_blocks", false, 9000, true},
+                                           RollBackCase{"distinct_texts", true, 1000, true}),
+                         [](const ::testing::TestParamInfo<RollBackCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
