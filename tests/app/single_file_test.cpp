@@ -182,8 +182,17 @@ TEST_F(MainWindowTest, GbkBytesReachTableAndListUnchanged) {
   // "北京站" and "上海虹桥" in code page 936.
   EXPECT_EQ(column(*form().resultTable, 1),
             (Strings{"\xB1\xB1\xBE\xA9\xD5\xBE", "\xC9\xCF\xBA\xA3\xBA\xE7\xC7\xC5"}));
-  EXPECT_EQ(form().resultTable->data(form().resultTable->index(0, 1), Qt::DisplayRole).isValid(),
-            form().resultTable->rowCount() > 0);
+  EXPECT_EQ(CurrentText, readFile(dataFile("names_gbk.kml")));
+  EXPECT_EQ(elements(),
+            (Strings{"<kml>", "<Document>", "<Placemark>", "<name>", "<Point>", "<coordinates>",
+                     "<Placemark>", "<name>", "<Point>", "<coordinates>"}));
+  // Drawn in the system code page (UTF-8), where these bytes are not valid:
+  // replaced on screen only, never read as another code page.
+  ASSERT_EQ(form().resultTable->rowCount(), 2);
+  const QString shown =
+      form().resultTable->data(form().resultTable->index(0, 1), Qt::DisplayRole).toString();
+  EXPECT_TRUE(shown.contains(QChar::ReplacementCharacter)) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QString::fromUtf8("北京站"))) << shown.toStdString();
 }
 
 }  // namespace

@@ -109,6 +109,17 @@ TEST(Extraction, SecondCallAppendsAndNumbersFromOne) {
   EXPECT_EQ(rows[3][1], "b");
 }
 
+TEST(Extraction, RowNumbersAreDecimalAcrossEveryLength) {
+  std::string text;
+  for (int i = 0; i < 12345; ++i) text += "<name>v" + std::to_string(i) + "</name>";
+  const auto rows = extract(orv::kNamePattern, text);
+  ASSERT_EQ(rows.size(), 12345u);
+  for (const size_t r : {0u, 8u, 9u, 98u, 99u, 999u, 9999u, 12344u}) {
+    EXPECT_EQ(rows[r][0], std::to_string(r + 1));
+    EXPECT_EQ(rows[r][1], "v" + std::to_string(r));
+  }
+}
+
 TEST(CollectPatternValues, WholeMatchesBetweenLineBreaks) {
   EXPECT_EQ(orv::CollectPatternValues(orv::kNamePattern, "<name>P1</name>x<name>P2</name>"),
             "\r\n<name>P1</name>\r\n\r\n<name>P2</name>\r\n");
