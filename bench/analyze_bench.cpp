@@ -1,5 +1,6 @@
 // Measures the single-file analysis through the real main window, step by
-// step, against `grep -oP` with the same five patterns over the same file.
+// step, against a bare five-pass PCRE2-JIT loop over the same file (no
+// windows, no tables) and against `grep -oP` with the same five patterns.
 //
 //   analyze_bench [file.kml]          analyse the given file
 //   analyze_bench --placemarks N      generate N placemarks (default 400,000)
@@ -13,6 +14,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The yardstick below calls the engine directly, as the program's own layer does.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -38,6 +43,7 @@
 #include "bench/memory.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "search/main_form.h"
 #include "search/presets.h"
 
@@ -172,6 +178,57 @@ std::optional<std::string> generateKml(const std::string& folder, long placemark
   }
   std::printf("generated in %.0f ms\n", msSince(t0, Clock::now()));
   return out;
+}
+
+struct BarePass {
+  std::string pattern;
+  double ms = 0;
+  long matches = 0;
+};
+
+// The least the regular-expression approach can cost: each of the five
+// patterns compiled with the program's options (dot matches line ends) and
+// JIT, then every match found over the whole text, one pass per pattern,
+// each match's whole span and first group read and nothing kept.
+std::vector<BarePass> bareLoop(const std::string& text, const std::vector<std::string>& patterns) {
+  std::vector<BarePass> passes;
+  for (const std::string& p : patterns) {
+    BarePass pass{p};
+    const Clock::time_point t0 = Clock::now();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p.data()), p.size(), PCRE2_DOTALL,
+                                     &error, &offset, nullptr);
+    if (!code) {
+      pass.matches = -1;
+      passes.push_back(pass);
+      continue;
+    }
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    pcre2_match_data* md = pcre2_match_data_create_from_pattern(code, nullptr);
+    pcre2_match_context* mc = pcre2_match_context_create(nullptr);
+    pcre2_jit_stack* stack = pcre2_jit_stack_create(64 * 1024, 64u << 20, nullptr);
+    if (stack) pcre2_jit_stack_assign(mc, nullptr, stack);
+    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    size_t pos = 0;
+    size_t sink = 0;
+    while (pos <= text.size()) {
+      const int rc = pcre2_match(code, subject, text.size(), pos, 0, md, mc);
+      if (rc < 0) break;
+      const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+      ++pass.matches;
+      sink += ov[1] - ov[0] + (rc > 1 ? ov[3] - ov[2] : 0);
+      pos = ov[1] > ov[0] ? ov[1] : ov[0] + 1;
+    }
+    if (stack) pcre2_jit_stack_free(stack);
+    pcre2_match_context_free(mc);
+    pcre2_match_data_free(md);
+    pcre2_code_free(code);
+    pass.ms = msSince(t0, Clock::now());
+    if (sink == 0 && pass.matches > 0) pass.matches = -pass.matches;  // keeps `sink` alive
+    passes.push_back(pass);
+  }
+  return passes;
 }
 
 struct Step {
@@ -313,6 +370,29 @@ int main(int argc, char** argv) {
 
   window.reset();
   ReleaseGlobals();
+
+  // The bare loop, after the analysis so that its copy of the text does not
+  // raise the peak measured above. The file is read by the program's own
+  // routine, as in the analysis's "read" step.
+  std::vector<std::string> fivePatterns(orv::kPresetPatterns.begin(), orv::kPresetPatterns.end());
+  fivePatterns.emplace_back(orv::kTagPattern);
+  {
+    const Clock::time_point t0 = Clock::now();
+    const std::string text = orv::ReadWholeFileAsText(path);
+    const double readMs = msSince(t0, Clock::now());
+    const std::vector<BarePass> passes = bareLoop(text, fivePatterns);
+    std::printf("\nbare five-pass PCRE2-JIT loop (no windows, no tables)\n");
+    std::printf("  %10.1f ms  read\n", readMs);
+    double loopMs = 0;
+    for (const BarePass& pass : passes) {
+      std::printf("  %10.1f ms  %8ld matches  %s\n", pass.ms, pass.matches, pass.pattern.c_str());
+      loopMs += pass.ms;
+    }
+    std::printf("%-14s %10.1f   (passes alone %.1f ms)\n", "bare total", readMs + loopMs, loopMs);
+    std::printf(
+        "our total / bare total: %.2f (target at most 1.25); command alone / bare total: %.2f\n",
+        totalMs / (readMs + loopMs), msSince(start, commandEnd) / (readMs + loopMs));
+  }
 
   const auto printPeak = [&] {
     std::printf(

@@ -1,12 +1,14 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -21,6 +23,16 @@ mode_t currentUmask() {
   ::umask(m);
   return m;
 }
+// A text of many megabytes is filled page by page; large pages make that
+// fault in far fewer steps where the system offers them. Only a hint.
+void adviseLargePages(char* data, size_t size) {
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  if (size < 4 * kLarge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kLarge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 std::string ReadWholeFileAsText(const std::string& path) {
@@ -40,6 +52,7 @@ std::string ReadWholeFileAsText(const std::string& path) {
       // meanwhile is not followed; the read stops at the first zero byte.
       const size_t size = static_cast<size_t>(st.st_size);
       text.reserve(size);
+      adviseLargePages(text.data(), size);
       constexpr size_t kBlock = 1 << 22;
       while (text.size() < size) {
         const size_t old = text.size();
