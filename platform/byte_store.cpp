@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace orv {
 
@@ -11,6 +12,9 @@ uint64_t ByteArena::store(std::string_view head, std::string_view tail) {
   constexpr size_t kMaxShared = size_t{1} << kOffsetBits;
   size_t chunk;
   size_t offset;
+  // Keeps the highest reference bit clear (see kRefBits).
+  constexpr size_t kMaxChunks = (size_t{1} << (kRefBits - 1 - kOffsetBits)) - 1;
+  if (chunks_.size() >= kMaxChunks) throw std::bad_alloc();
   if (n > kMaxShared / 4) {
     // A large text gets a chunk of its own.
     chunks_.push_back({std::make_unique_for_overwrite<char[]>(n), n});
@@ -56,16 +60,25 @@ void ByteArena::rollBack(const Mark& m) {
 
 void BlockArray::grow(size_t count) {
   const size_t target = size_ + count;
-  while ((blocks_.size() << kBlockBits) < target)
-    blocks_.push_back(std::make_unique<uint64_t[]>(size_t{1} << kBlockBits));  // zeroed
+  // New blocks start unallocated: they read as zeros until a value is set.
+  while ((blocks_.size() << kBlockBits) < target) blocks_.emplace_back();
   size_ = target;
+}
+
+void BlockArray::set(size_t i, uint64_t value) {
+  std::unique_ptr<uint64_t[]>& block = blocks_[i >> kBlockBits];
+  if (!block) {
+    if (value == 0) return;
+    block = std::make_unique<uint64_t[]>(size_t{1} << kBlockBits);  // zeroed
+  }
+  block[i & kBlockMask] = value;
 }
 
 void BlockArray::truncate(size_t count) {
   if (count >= size_) return;
   const size_t keep = (count + kBlockMask) >> kBlockBits;
   // Values beyond the new end are zero again, as grow() expects.
-  if (count & kBlockMask)
+  if ((count & kBlockMask) && blocks_[count >> kBlockBits])
     std::fill(blocks_[count >> kBlockBits].get() + (count & kBlockMask),
               blocks_[count >> kBlockBits].get() + (size_t{1} << kBlockBits), uint64_t{0});
   blocks_.resize(keep);

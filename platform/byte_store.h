@@ -15,6 +15,7 @@ namespace orv {
 class ByteArena {
  public:
   // Stores `head` followed by `tail` contiguously; gives their reference.
+  // Throws std::bad_alloc when no more can be held.
   uint64_t store(std::string_view head, std::string_view tail = {});
   // The stored bytes that start at `ref`.
   const char* at(uint64_t ref) const;
@@ -30,7 +31,7 @@ class ByteArena {
   Mark mark() const { return {chunks_.size(), used_, shared_}; }
   void rollBack(const Mark& m);
 
-  // References fit in this many bits.
+  // References fit in this many bits, and the highest of them is always clear.
   static constexpr int kRefBits = 40;
 
  private:
@@ -44,14 +45,25 @@ class ByteArena {
   size_t shared_ = std::size_t(-1);  // index of the chunk small texts go into
 };
 
-// A growable array of 64-bit values in fixed blocks.
+// A growable array of 64-bit values in fixed blocks. A block that holds only
+// zeros is not allocated, so sparse arrays (a column written in a few rows)
+// cost next to nothing.
 class BlockArray {
  public:
   size_t size() const { return size_; }
   // Appends `count` zeros.
   void grow(size_t count);
-  uint64_t& operator[](size_t i) { return blocks_[i >> kBlockBits][i & kBlockMask]; }
-  uint64_t operator[](size_t i) const { return blocks_[i >> kBlockBits][i & kBlockMask]; }
+  // The value at `i` (< size()); zero where nothing was set.
+  uint64_t get(size_t i) const {
+    const uint64_t* block = blocks_[i >> kBlockBits].get();
+    return block ? block[i & kBlockMask] : 0;
+  }
+  // Where the value at `i` is kept; null while its block holds only zeros.
+  const uint64_t* find(size_t i) const {
+    const uint64_t* block = blocks_[i >> kBlockBits].get();
+    return block ? block + (i & kBlockMask) : nullptr;
+  }
+  void set(size_t i, uint64_t value);
   // Keeps the first `count` values (when there are more) and frees the rest.
   void truncate(size_t count);
   void clear();

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/text.h"
@@ -11,9 +12,22 @@ namespace orv {
 namespace {
 
 // A cell index entry: the arena reference in the high bits, the length in the
-// low 24; a longer text keeps its length in front of its bytes.
+// low 24; a longer text keeps its length in front of its bytes. A text of up
+// to 7 bytes (row numbers, short values) is kept in the entry itself: its
+// bytes first, then a last byte holding kInline and the length. Arena
+// references never set the highest bit, so the two cannot be confused.
 constexpr uint64_t kLengthBits = 64 - ByteArena::kRefBits;
 constexpr uint64_t kLongLength = (uint64_t{1} << kLengthBits) - 1;
+constexpr uint64_t kInline = uint64_t{1} << 63;
+constexpr size_t kInlineBytes = 7;
+static_assert(std::endian::native == std::endian::little,
+              "inline cells are laid out little-endian");
+
+uint64_t inlineEntry(std::string_view text) {
+  uint64_t packed = kInline | (static_cast<uint64_t>(text.size()) << 56);
+  std::memcpy(&packed, text.data(), text.size());
+  return packed;
+}
 
 }  // namespace
 
@@ -46,7 +60,9 @@ void ByteTableModel::setCell(int row, int column, std::string_view text) {
   }
   uint64_t packed = 0;
   if (!text.empty()) {
-    if (text.size() >= kLongLength) {
+    if (text.size() <= kInlineBytes) {
+      packed = inlineEntry(text);
+    } else if (text.size() >= kLongLength) {
       // The length does not fit beside the reference: it goes in front of the bytes.
       const uint64_t n = text.size();
       const uint64_t ref =
@@ -63,7 +79,7 @@ void ByteTableModel::setCell(int row, int column, std::string_view text) {
     if (packed == 0) return;
     entries.grow(static_cast<size_t>(row) + 1 - entries.size());
   }
-  entries[static_cast<size_t>(row)] = packed;
+  entries.set(static_cast<size_t>(row), packed);
   if (row < published_) {
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at);
@@ -78,9 +94,12 @@ std::string_view ByteTableModel::cell(int row, int column) const {
     return id == 0 ? std::string_view() : texts_.at(id - 1);
   }
   const BlockArray& entries = cells_[static_cast<size_t>(column)];
-  const uint64_t packed =
-      static_cast<size_t>(row) < entries.size() ? entries[static_cast<size_t>(row)] : 0;
+  const uint64_t* entry =
+      static_cast<size_t>(row) < entries.size() ? entries.find(static_cast<size_t>(row)) : nullptr;
+  const uint64_t packed = entry ? *entry : 0;
   if (packed == 0) return {};
+  if (packed & kInline)
+    return std::string_view(reinterpret_cast<const char*>(entry), (packed >> 56) & 0x7F);
   const char* bytes = arena_.at(packed >> kLengthBits);
   uint64_t length = packed & kLongLength;
   if (length == kLongLength) {
