@@ -130,50 +130,58 @@ void store(uint8_t* at, int width, uint32_t value) {
 }  // namespace
 
 uint32_t NarrowArray::operator[](size_t i) const {
-  const size_t per = perBlock();
-  return load(blocks_[i / per].get() + (i % per) * static_cast<size_t>(width_), width_);
+  const int bits = perBlockBits();
+  const size_t mask = (size_t{1} << bits) - 1;
+  return load(blocks_[i >> bits].get() + ((i & mask) << widthBits_), width_);
 }
 
 void NarrowArray::widen(uint32_t value) {
   const int width = widthFor(value);
   if (width <= width_) return;
-  // Converted block by block into new blocks; the old ones go once all are read.
+  const int widthBits = width == 2 ? 1 : 2;
+  // Converted into new blocks; the old ones go once all are read.
   std::vector<std::unique_ptr<uint8_t[]>> wider;
-  const size_t per = kBlockBytes / static_cast<size_t>(width);
+  const int bits = kBlockBits - widthBits;
+  const size_t mask = (size_t{1} << bits) - 1;
   for (size_t i = 0; i < size_; ++i) {
-    if (i % per == 0) wider.push_back(std::make_unique<uint8_t[]>(kBlockBytes));
-    store(wider.back().get() + (i % per) * static_cast<size_t>(width), width, (*this)[i]);
+    if ((i & mask) == 0) wider.push_back(std::make_unique<uint8_t[]>(kBlockBytes));
+    store(wider.back().get() + ((i & mask) << widthBits), width, (*this)[i]);
   }
   blocks_ = std::move(wider);
   width_ = width;
+  widthBits_ = widthBits;
 }
 
 void NarrowArray::set(size_t i, uint32_t value) {
-  widen(value);
-  const size_t per = perBlock();
-  while (blocks_.size() * per <= i) blocks_.push_back(std::make_unique<uint8_t[]>(kBlockBytes));
-  store(blocks_[i / per].get() + (i % per) * static_cast<size_t>(width_), width_, value);
+  if (value > 0xFF) widen(value);
+  const int bits = perBlockBits();
+  const size_t mask = (size_t{1} << bits) - 1;
+  while ((blocks_.size() << bits) <= i)
+    blocks_.push_back(std::make_unique<uint8_t[]>(kBlockBytes));  // zeroed
+  store(blocks_[i >> bits].get() + ((i & mask) << widthBits_), width_, value);
   if (i >= size_) size_ = i + 1;
 }
 
+void NarrowArray::push_back(uint32_t value) { set(size_, value); }
+
 void NarrowArray::truncate(size_t count) {
   if (count >= size_) return;
-  const size_t per = perBlock();
+  const int bits = perBlockBits();
+  const size_t mask = (size_t{1} << bits) - 1;
   // Values beyond the new end are zero again, as set() expects of new ones.
-  if (count % per)
-    std::memset(blocks_[count / per].get() + (count % per) * static_cast<size_t>(width_), 0,
-                (per - count % per) * static_cast<size_t>(width_));
-  blocks_.resize((count + per - 1) / per);
+  if (count & mask)
+    std::memset(blocks_[count >> bits].get() + ((count & mask) << widthBits_), 0,
+                ((mask + 1) - (count & mask)) << widthBits_);
+  blocks_.resize((count + mask) >> bits);
   size_ = count;
 }
-
-void NarrowArray::push_back(uint32_t value) { set(size_, value); }
 
 void NarrowArray::clear() {
   blocks_.clear();
   blocks_.shrink_to_fit();
   size_ = 0;
   width_ = 1;
+  widthBits_ = 0;
 }
 
 namespace {

@@ -92,12 +92,15 @@ class NarrowArray {
   void clear();
 
  private:
-  static constexpr size_t kBlockBytes = size_t{1} << 16;
-  size_t perBlock() const { return kBlockBytes / static_cast<size_t>(width_); }
+  static constexpr int kBlockBits = 16;
+  static constexpr size_t kBlockBytes = size_t{1} << kBlockBits;
+  // Values a block holds, as a power of two.
+  int perBlockBits() const { return kBlockBits - widthBits_; }
   void widen(uint32_t value);
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t size_ = 0;
   int width_ = 1;
+  int widthBits_ = 0;  // log2 of width_
 };
 
 // Texts kept once each, however often they are added: add() gives the same
