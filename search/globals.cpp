@@ -1,5 +1,7 @@
 #include "search/globals.h"
 
+#include "platform/files.h"
+
 std::string CurrentText;
 std::vector<std::string> CheckedPatterns;
 std::vector<int32_t> CheckedFileIndices;
@@ -10,4 +12,9 @@ void ClearSearchGlobals() {
   std::vector<std::string>().swap(CheckedPatterns);
   std::vector<int32_t>().swap(CheckedFileIndices);
   std::string().swap(SelectedFolder);
+}
+
+void ReadIntoCurrentText(const std::string& path) {
+  std::string().swap(CurrentText);
+  CurrentText = orv::ReadWholeFileAsText(path);
 }

@@ -14,5 +14,10 @@ extern std::vector<int32_t> CheckedFileIndices;
 // The folder chosen last for a folder search (empty after a cancel).
 extern std::string SelectedFolder;
 
+// Replaces CurrentText with the text of the file at `path` ("" when it cannot
+// be read or held). The previous text is let go first, so that the two are
+// never held at once.
+void ReadIntoCurrentText(const std::string& path);
+
 // Empties the four globals above and frees what they hold.
 void ClearSearchGlobals();

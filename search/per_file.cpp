@@ -4,7 +4,6 @@
 
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
-#include "platform/files.h"
 #include "platform/text.h"
 #include "search/extraction.h"
 #include "search/globals.h"
@@ -31,9 +30,7 @@ void SearchPerFile(MainForm& form) {
     long long k = 0;
     for (const int32_t index : CheckedFileIndices) {
       const int row = table->appendRow(decimal(++k));
-      // The text read last is let go before the next one is read.
-      std::string().swap(CurrentText);
-      CurrentText = ReadWholeFileAsText(ListedFilePath(form, index));
+      ReadIntoCurrentText(ListedFilePath(form, index));
       for (const std::string& pattern : CheckedPatterns) {
         const PresetColumns* preset = FindPreset(pattern);
         if (preset)

@@ -11,7 +11,6 @@
 #include "platform/byte_table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/files.h"
 #include "platform/regex.h"
 #include "platform/text.h"
 #include "search/extraction.h"
@@ -95,10 +94,7 @@ void AnalyzeSingleFile(MainForm& form) {
   const auto stepDone = [&form](const char* step) {
     if (form.onStepDone) form.onStepDone(step);
   };
-  // The text read last is let go before the next one is read, so that the
-  // two are never held at once.
-  std::string().swap(CurrentText);
-  CurrentText = ReadWholeFileAsText(*path);
+  ReadIntoCurrentText(*path);
   stepDone("read");
   RebuildCheckedPatterns(form);
   form.fileList->addItem(*path, *path);
