@@ -368,6 +368,29 @@ int main(int argc, char** argv) {
   peakKb = std::max(peakKb, settled.hwmKb);
   std::fflush(stdout);
 
+  // The same file analysed once more, as a user may do next: the text, rows
+  // and tags of the first analysis are still held when it starts.
+  double againMs = 0;
+  {
+    steps.clear();
+    dialogs.fileAnswers.push_back(path);
+    const Clock::time_point again = Clock::now();
+    button->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    againMs = msSince(again, Clock::now());
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const Memory second = readMemory();
+    std::printf(
+        "second analysis: %.1f ms, VmHWM %.1f MiB, peak / file size %.2f (target under 3)\n",
+        againMs, mib(second.hwmKb),
+        static_cast<double>(second.hwmKb) * 1024.0 / static_cast<double>(fileSize));
+    peakKb = std::max(peakKb, second.hwmKb);
+    std::fflush(stdout);
+  }
+
   window.reset();
   ReleaseGlobals();
 
@@ -389,9 +412,11 @@ int main(int argc, char** argv) {
       loopMs += pass.ms;
     }
     std::printf("%-14s %10.1f   (passes alone %.1f ms)\n", "bare total", readMs + loopMs, loopMs);
+    const double bareMs = readMs + loopMs;
     std::printf(
-        "our total / bare total: %.2f (target at most 1.25); command alone / bare total: %.2f\n",
-        totalMs / (readMs + loopMs), msSince(start, commandEnd) / (readMs + loopMs));
+        "our total / bare total: %.2f (target at most 1.25); command alone: %.2f; "
+        "second analysis: %.2f\n",
+        totalMs / bareMs, msSince(start, commandEnd) / bareMs, againMs / bareMs);
   }
 
   const auto printPeak = [&] {
