@@ -176,6 +176,24 @@ TEST_F(MainWindowTest, BadInputFiles) {
   }
 }
 
+// Tags of every length between gaps of every size, enough of them that the
+// positions kept during the timed search fill several blocks: every tag is
+// listed as written, in order.
+TEST_F(MainWindowTest, ManyTagsOfEveryLengthAndDistance) {
+  TempDir dir;
+  std::string text;
+  Strings tags;
+  for (int i = 0; i < 30000; ++i) {
+    const size_t gap = i % 1000 == 999 ? 70000 : static_cast<size_t>(i % 53);
+    text += std::string(gap, i % 2 ? 'x' : '\n');
+    tags.push_back("<t" + std::to_string(i) + " a=\"" +
+                   std::string(static_cast<size_t>(i % 300), 'v') + "\">");
+    text += tags.back();
+  }
+  analyze(dir.write("tags.kml", text));
+  EXPECT_EQ(elements(), tags);
+}
+
 TEST_F(MainWindowTest, GbkBytesReachTableAndListUnchanged) {
   checkPatterns({0});
   analyze(dataFile("names_gbk.kml"));
