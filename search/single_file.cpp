@@ -94,15 +94,16 @@ void AnalyzeSingleFile(MainForm& form) {
   const auto stepDone = [&form](const char* step) {
     if (form.onStepDone) form.onStepDone(step);
   };
-  ReadIntoCurrentText(*path);
-  stepDone("read");
-  RebuildCheckedPatterns(form);
-  form.fileList->addItem(*path, *path);
-
-  // Should memory run out from here on, the rows and tags of this analysis
-  // are taken back and the user is told; the program goes on.
+  // A file that cannot be held reads as empty text. Should memory run out
+  // after that, the rows and tags of this analysis are taken back and the
+  // user is told; the program goes on.
   const ByteTableModel::Mark before = form.resultTable->mark();
   try {
+    ReadIntoCurrentText(*path);
+    stepDone("read");
+    RebuildCheckedPatterns(form);
+    form.fileList->addItem(*path, *path);
+
     for (const std::string& pattern : CheckedPatterns)
       ExtractPatternToResultTable(pattern, CurrentText, *form.resultTable);
     form.resultTable->flush();
