@@ -248,7 +248,9 @@ void MainWindow::OnMenuHelp() {
 }
 
 void MainWindow::OnMenuAbout() {
-  if (!about_) about_ = new AboutWindow(this);
+  // A closed About window is only waiting to be deleted: a new one replaces it.
+  if (!about_ || about_->isHidden()) about_ = new AboutWindow(this);
+  about_->setWindowState(about_->windowState() & ~Qt::WindowMinimized);
   about_->show();
   about_->raise();
   about_->activateWindow();
