@@ -48,6 +48,7 @@ class FilesFoldersTest : public MainWindowTest {
 // The list is depth first: under every folder the items form one block, the
 // folder's own files first, then each sub-folder's block.
 void expectDepthFirst(const Strings& items) {
+  ASSERT_FALSE(items.empty());
   std::set<std::string> folders{""};
   for (const std::string& item : items)
     for (size_t at = item.find('/'); at != std::string::npos; at = item.find('/', at + 1))
@@ -59,7 +60,9 @@ void expectDepthFirst(const Strings& items) {
       if (items[i].compare(0, folder.size(), folder) != 0) continue;
       under.push_back(i);
       const bool own = items[i].find('/', folder.size()) == std::string::npos;
-      if (own) EXPECT_FALSE(inSubFolder) << items[i] << " after a sub-folder of '" << folder << "'";
+      if (own) {
+        EXPECT_FALSE(inSubFolder) << items[i] << " after a sub-folder of '" << folder << "'";
+      }
       inSubFolder = inSubFolder || !own;
     }
     EXPECT_EQ(under.back() - under.front() + 1, under.size()) << "'" << folder << "' is split";
