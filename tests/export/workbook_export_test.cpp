@@ -320,6 +320,8 @@ struct CutCase {
   long long cut;
 };
 
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+
 class CutCells : public WorkbookExport, public ::testing::WithParamInterface<CutCase> {};
 
 TEST_P(CutCells, FinalMessageCountsTheCellsCut) {
