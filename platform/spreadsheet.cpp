@@ -357,8 +357,11 @@ bool SpreadsheetWorkbook::saveAs(const std::string& path) {
     // The library does not check its writes into the temporary files that
     // hold the rows: a full or size-limited folder would leave a worksheet
     // cut short in a workbook it then reports as finished.
+    // The row still being written is put out first, so that its write is
+    // checked too; finishing then finds nothing left of it.
     bool rowsKept = true;
     for (lxw_worksheet* sheet : d_->sheets) {
+      if (sheet->optimize_row) lxw_worksheet_write_single_row(sheet);
       FILE* rows = sheet->optimize_tmpfile;
       if (rows && (std::fflush(rows) != 0 || std::ferror(rows))) rowsKept = false;
     }
