@@ -271,7 +271,7 @@ ByteTableModel* MainWindow::openFileResultsWindow() {
   fileResults_ = new FileResultsWindow(this);
   FileResultsWindow* opened = fileResults_;
   connect(opened->exportButton(), &QPushButton::clicked, this,
-          [this, opened] { ExportFileResultsTable(this, opened->table(), dialogs_); });
+          [this, opened] { ExportFileResultsTable(this, opened, *opened->table(), dialogs_); });
   fileResults_->show();
   return fileResults_->table();
 }
