@@ -20,9 +20,12 @@ namespace {
 
 bool isOpen(const QPointer<ExportProgressWindow>& window) { return window && !window->closed(); }
 
-void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel* table,
+// Data rows a worksheet holds below its header row.
+constexpr int kRowsPerSheet = kWorksheetRows - 1;
+
+void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel& table,
                       std::span<const std::string_view> headers, Dialogs& dialogs) {
-  const QPointer<ByteTableModel> source(table);
+  const QPointer<ByteTableModel> source(&table);
   const QPointer<QWidget> ownerAlive(owner);
   const std::optional<std::string> name = dialogs.saveFile(owner, "*.xls|*.xls", "");
   if (!name) return;
@@ -39,39 +42,67 @@ void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel* table
 
   // Column k (0-based) is the letter with code 97 + k; only five are used.
   std::string address;
+  long long refused = 0;  // cells the workbook did not take
   const auto writeCell = [&](size_t column, int row, std::string_view text) {
     address.assign(1, static_cast<char>('a' + column));
     address += decimal(row);
-    workbook.setRangeFirst(address);
-    workbook.setRangeLast(address);
-    workbook.setNumberFormat("@");
-    workbook.setValue(text);
+    const bool written = workbook.setRangeFirst(address) && workbook.setRangeLast(address) &&
+                         workbook.setNumberFormat("@") && workbook.setValue(text);
+    if (!written) ++refused;
+  };
+  const auto writeHeaderRow = [&] {
+    for (size_t k = 0; k < headers.size(); ++k) writeCell(k, 1, headers[k]);
   };
 
-  for (size_t k = 0; k < headers.size(); ++k) writeCell(k, 1, headers[k]);
+  writeHeaderRow();
 
   const int rows = source ? source->rows() : 0;
   if (isOpen(progress)) progress->bar()->setMaximum(rows);
   for (int r = 0; r < rows; ++r) {
     QCoreApplication::processEvents();
+    // A table longer than a worksheet goes on in a further worksheet that
+    // starts with the same header row, so that no row is lost.
+    if (r > 0 && r % kRowsPerSheet == 0) {
+      if (!workbook.addWorksheet()) refused += static_cast<long long>(headers.size());
+      writeHeaderRow();
+    }
+    const int row = r % kRowsPerSheet + 2;
     for (size_t k = 0; k < headers.size(); ++k)
-      writeCell(k, r + 2, source ? source->cell(r, static_cast<int>(k)) : std::string_view());
+      writeCell(k, row, source ? source->cell(r, static_cast<int>(k)) : std::string_view());
     if (isOpen(progress)) progress->bar()->setValue(progress->bar()->value() + 1);
   }
   if (isOpen(progress)) delete progress.data();
 
   const bool saved = workbook.saveAs(*name);
+  const SpreadsheetFailure failure = workbook.failure();
+  const long long cut = workbook.cutCells();
   workbook.close();
   workbook.release();
   application.quit();
   application.release();
 
   QWidget* parent = ownerAlive ? ownerAlive.data() : mainWindow;
-  if (!saved) {
-    dialogs.message(parent, "导出失败!\n" + *name, MessageIcon::Error, "");
+  if (!saved || refused > 0) {
+    std::string text = "导出失败!\n";
+    if (failure == SpreadsheetFailure::Scratch)
+      // The chosen file was never touched: the fault lies with the temporary files.
+      text += "临时文件夹空间不足或无法写入：" + SpreadsheetApplication::scratchFolder();
+    else if (!saved)
+      text += *name;
+    else
+      text += "有 " + decimal(refused) + " 个单元格未能写入：" + *name;
+    dialogs.message(parent, text, MessageIcon::Error, "");
     return;
   }
-  dialogs.message(parent, "导出成功!", MessageIcon::Information, "");
+  if (cut > 0) {
+    dialogs.message(parent,
+                    "导出完成，但有 " + decimal(cut) + " 个单元格超过 " +
+                        decimal(static_cast<long long>(kCellCharacters)) + " 个字符，只保存了前 " +
+                        decimal(static_cast<long long>(kCellCharacters)) + " 个字符。",
+                    MessageIcon::Information, "");
+  } else {
+    dialogs.message(parent, "导出成功!", MessageIcon::Information, "");
+  }
   dialogs.openDocument(*name);
 }
 
@@ -102,12 +133,11 @@ void ExportMainTable(QWidget* mainWindow, ByteTableModel& resultTable, Dialogs& 
 }
 
 void ExportTableToWorkbook(QWidget* mainWindow, ByteTableModel& resultTable, Dialogs& dialogs) {
-  exportToWorkbook(mainWindow, mainWindow, &resultTable, MainExportHeaders, dialogs);
+  exportToWorkbook(mainWindow, mainWindow, resultTable, MainExportHeaders, dialogs);
 }
 
-void ExportFileResultsTable(QWidget* mainWindow, ByteTableModel* fileResultsTable,
+void ExportFileResultsTable(QWidget* mainWindow, QWidget* owner, ByteTableModel& fileResultsTable,
                             Dialogs& dialogs) {
-  QWidget* owner = fileResultsTable ? qobject_cast<QWidget*>(fileResultsTable->parent()) : nullptr;
   exportToWorkbook(mainWindow, owner ? owner : mainWindow, fileResultsTable,
                    FileResultsExportHeaders, dialogs);
 }

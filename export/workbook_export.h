@@ -4,8 +4,12 @@
 // writes a header row and one row per table row, every cell a text cell
 // holding exactly the table's text, saves the workbook under the name exactly
 // as chosen, reports "导出成功!" and opens the saved file with its associated
-// program. A workbook that cannot be saved is reported as "导出失败!" with the
-// path on a second line, and is not opened.
+// program. Rows beyond a worksheet's last row continue on a further worksheet
+// that starts with the same header row. When cells had to be cut to the
+// 32767 characters a cell holds, the final message says how many instead of
+// "导出成功!". A workbook that cannot be saved is reported as "导出失败!" with
+// the path on a second line, or the temporary folder when that is what failed
+// (the chosen file is then untouched), and is not opened.
 //
 // Pending window messages are processed once per table row, so the user may
 // close the progress window or the window that owns the table meanwhile: the
@@ -60,8 +64,9 @@ void ExportTableToWorkbook(QWidget* mainWindow, orv::ByteTableModel& resultTable
 
 // Click handler of the file results window's 按钮1: all five columns of its
 // table under FileResultsExportHeaders; an empty table gives the header row
-// alone. The save dialog opens above the window that owns the table.
-void ExportFileResultsTable(QWidget* mainWindow, orv::ByteTableModel* fileResultsTable,
-                            orv::Dialogs& dialogs);
+// alone. The save dialog and the messages open above `owner`, the window that
+// holds the table (the main window when it is null or has gone).
+void ExportFileResultsTable(QWidget* mainWindow, QWidget* owner,
+                            orv::ByteTableModel& fileResultsTable, orv::Dialogs& dialogs);
 
 }  // namespace orv

@@ -56,11 +56,10 @@ extern std::vector<orv::HWND> ChildWindows;
 // hooked window whose record is gone hands its messages to DefWindowProcA.
 void ClearLayoutGlobals();
 
-// Puts `control` under the manager's care: appends a LayoutEntry with its
-// margins as they are now (a control registered twice gets two entries), and
-// hooks its parent the first time the parent is seen. Moves nothing. A handle
-// without a parent window (a top-level window, or not a window at all) is not
-// registered.
+// Puts `control` under the manager's care: lays out the parent window if it
+// has not been yet, appends a LayoutEntry with its margins as they are now (a control registered
+// twice gets two entries), and hooks its parent the first time the parent is seen. Moves nothing. A
+// handle without a parent window (a top-level window, or not a window at all) is not registered.
 void RegisterLayoutControl(orv::HWND control, int32_t anchorLeft, int32_t anchorTop,
                            int32_t anchorRight, int32_t anchorBottom);
 
@@ -73,7 +72,8 @@ int32_t FindHookedWindow(orv::HWND window);
 // pointer is good until the next registration or ClearLayoutGlobals.
 HookedWindow* HookedWindowRecord(orv::HWND window);
 
-// Geometry of a window; every query gives 0 for a handle that is not a window.
+// Geometry of a window as it stands; every query gives 0 for a handle that is
+// not a window. None of them changes anything.
 int32_t WindowLeft(orv::HWND window);  // window rectangle, screen coordinates
 int32_t WindowTop(orv::HWND window);
 int32_t WindowRight(orv::HWND window);

@@ -21,6 +21,9 @@ void RegisterLayoutControl(HWND control, int32_t anchorLeft, int32_t anchorTop, 
   // Without a parent there is no client area to keep the control in, and
   // hooking handle 0 would hook nothing.
   if (parent == 0) return;
+  // A window not shown yet has not placed its menu bar and client area; its
+  // margins are measured as it will be shown.
+  UpdateWindowLayout(parent);
 
   // The parent's frame is taken to be WindowBorderWidth wide on the left,
   // right and bottom, and everything above its client area WindowCaptionHeight

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -18,20 +20,26 @@ namespace orv {
 
 namespace {
 
-// Characters a workbook cell can hold.
-constexpr size_t kCellCharacters = 32767;
-
 bool isHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Bytes the library writes as "_xHHHH_" itself: control characters other
+// than tab and line feed.
+bool libraryEscapes(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 && c != '\t' && c != '\n';
+}
+
 // Workbook readers turn "_xHHHH_" in a cell's text into the character HHHH;
 // a text that holds such a sequence itself keeps it by writing its leading
-// underscore as "_x005F_".
+// underscore as "_x005F_". The closing underscore may also come from the
+// library: "_x0041" before a control byte is written "_x0041_x0001_", which
+// readers would take as "A" followed by "x0001_".
 bool looksEscaped(std::string_view s, size_t at) {
   return at + 6 < s.size() && s[at] == '_' && (s[at + 1] == 'x' || s[at + 1] == 'X') &&
          isHex(s[at + 2]) && isHex(s[at + 3]) && isHex(s[at + 4]) && isHex(s[at + 5]) &&
-         s[at + 6] == '_';
+         (s[at + 6] == '_' || libraryEscapes(s[at + 6]));
 }
 
 // Length of the well-formed UTF-8 sequence at `at`, or 0 with `bad` set to
@@ -73,8 +81,8 @@ size_t sequenceAt(std::string_view s, size_t at, size_t& bad) {
 }
 
 // The cell text for `in`: well-formed UTF-8, escape-like sequences kept, cut
-// at the cell's limit as the library counts characters.
-void prepareCellText(std::string_view in, std::string& out) {
+// at the cell's limit as the library counts characters. True when cut.
+bool prepareCellText(std::string_view in, std::string& out) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   out.clear();
   size_t count = 0;
@@ -84,7 +92,7 @@ void prepareCellText(std::string_view in, std::string& out) {
     if (c < 0x80) {
       const bool escape = c == '_' && looksEscaped(in, i);
       const size_t cost = escape ? 7 : 1;  // the library counts "_x005F_" as 7
-      if (count + cost > kCellCharacters) break;
+      if (count + cost > kCellCharacters) return true;
       if (escape)
         out += "_x005F_";
       else
@@ -93,7 +101,7 @@ void prepareCellText(std::string_view in, std::string& out) {
       ++i;
       continue;
     }
-    if (count + 1 > kCellCharacters) break;
+    if (count + 1 > kCellCharacters) return true;
     size_t bad = 0;
     const size_t len = sequenceAt(in, i, bad);
     if (len) {
@@ -105,6 +113,7 @@ void prepareCellText(std::string_view in, std::string& out) {
     }
     count += 1;
   }
+  return false;
 }
 
 bool parseAddress(std::string_view a, lxw_row_t& row, lxw_col_t& col) {
@@ -163,10 +172,14 @@ SpreadsheetApplication::SpreadsheetApplication() = default;
 
 SpreadsheetApplication::~SpreadsheetApplication() { quit(); }
 
+std::string SpreadsheetApplication::scratchFolder() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
 bool SpreadsheetApplication::start() {
   if (running()) return true;
-  const char* base = std::getenv("TMPDIR");
-  std::string folder = std::string(base && *base ? base : "/tmp") + "/orvanta-workbook-XXXXXX";
+  std::string folder = scratchFolder() + "/orvanta-workbook-XXXXXX";
   if (!::mkdtemp(folder.data())) return false;
   folder_ = folder;
   return true;
@@ -184,7 +197,10 @@ void SpreadsheetApplication::release() { quit(); }
 
 struct SpreadsheetWorkbook::Impl {
   lxw_workbook* book = nullptr;
-  lxw_worksheet* sheet = nullptr;
+  lxw_worksheet* sheet = nullptr;      // the one cell addresses refer to
+  std::vector<lxw_worksheet*> sheets;  // in the order made
+  long long cut = 0;
+  SpreadsheetFailure failure = SpreadsheetFailure::None;
   std::string folder;     // the application's folder, for the library's scratch files
   std::string file;       // where the workbook is written before it is saved
   bool finished = false;  // `file` holds the complete workbook
@@ -236,6 +252,8 @@ struct SpreadsheetWorkbook::Impl {
     if (book) workbook_close(book);  // frees it; what it writes is removed below
     book = nullptr;
     sheet = nullptr;
+    sheets.clear();
+    cut = 0;
     formats.clear();
     if (!file.empty()) ::unlink(file.c_str());
     file.clear();
@@ -252,6 +270,7 @@ SpreadsheetWorkbook::~SpreadsheetWorkbook() { release(); }
 
 bool SpreadsheetWorkbook::create(SpreadsheetApplication& application) {
   close();
+  d_->failure = SpreadsheetFailure::Scratch;
   if (!application.running()) return false;
   d_->folder = application.folder_;
   d_->file = application.folder_ + "/workbook-" + decimal(++application.made_) + ".xlsx";
@@ -265,6 +284,8 @@ bool SpreadsheetWorkbook::create(SpreadsheetApplication& application) {
     d_->drop();
     return false;
   }
+  d_->sheets.push_back(d_->sheet);
+  d_->failure = SpreadsheetFailure::None;
   return true;
 }
 
@@ -274,7 +295,30 @@ bool SpreadsheetWorkbook::activate() {
   return true;
 }
 
-bool SpreadsheetWorkbook::setWorksheetIndex(int index) { return d_->open() && index == 1; }
+bool SpreadsheetWorkbook::setWorksheetIndex(int index) {
+  if (!d_->open() || index < 1 || static_cast<size_t>(index) > d_->sheets.size()) return false;
+  d_->sheet = d_->sheets[static_cast<size_t>(index - 1)];
+  d_->hasRange = false;
+  return true;
+}
+
+bool SpreadsheetWorkbook::addWorksheet() {
+  if (!d_->open()) return false;
+  lxw_worksheet* sheet = workbook_add_worksheet(d_->book, nullptr);
+  if (!sheet) return false;
+  d_->sheets.push_back(sheet);
+  d_->sheet = sheet;
+  d_->hasRange = false;
+  return true;
+}
+
+int SpreadsheetWorkbook::worksheets() const {
+  return d_->open() ? static_cast<int>(d_->sheets.size()) : 0;
+}
+
+long long SpreadsheetWorkbook::cutCells() const { return d_->cut; }
+
+SpreadsheetFailure SpreadsheetWorkbook::failure() const { return d_->failure; }
 
 bool SpreadsheetWorkbook::setRangeFirst(std::string_view address) {
   d_->hasRange = d_->open() && parseAddress(address, d_->firstRow, d_->firstCol);
@@ -303,21 +347,44 @@ bool SpreadsheetWorkbook::setNumberFormat(std::string_view format) {
 
 bool SpreadsheetWorkbook::setValue(std::string_view text) {
   if (!d_->open() || !d_->hasRange) return false;
-  prepareCellText(text, d_->value);
+  if (prepareCellText(text, d_->value)) ++d_->cut;
   d_->hasValue = true;
   return d_->writeRange();
 }
 
 bool SpreadsheetWorkbook::saveAs(const std::string& path) {
   if (d_->open()) {
+    // The library does not check its writes into the temporary files that
+    // hold the rows: a full or size-limited folder would leave a worksheet
+    // cut short in a workbook it then reports as finished.
+    // The row still being written is put out first, so that its write is
+    // checked too; finishing then finds nothing left of it.
+    bool rowsKept = true;
+    for (lxw_worksheet* sheet : d_->sheets) {
+      if (sheet->optimize_row) lxw_worksheet_write_single_row(sheet);
+      FILE* rows = sheet->optimize_tmpfile;
+      if (rows && (std::fflush(rows) != 0 || std::ferror(rows))) rowsKept = false;
+    }
+    // Finishing writes the whole workbook into the private folder; a full or
+    // unwritable folder shows here, before the chosen name is touched.
     const lxw_error e = workbook_close(d_->book);
     d_->book = nullptr;
     d_->sheet = nullptr;
+    d_->sheets.clear();
     d_->formats.clear();
     d_->hasRange = false;
-    d_->finished = e == LXW_NO_ERROR;
+    d_->finished = e == LXW_NO_ERROR && rowsKept;
   }
-  return d_->finished && copyFileOver(d_->file, path);
+  if (!d_->finished) {
+    d_->failure = SpreadsheetFailure::Scratch;
+    return false;
+  }
+  if (!copyFileOver(d_->file, path)) {
+    d_->failure = SpreadsheetFailure::Target;
+    return false;
+  }
+  d_->failure = SpreadsheetFailure::None;
+  return true;
 }
 
 void SpreadsheetWorkbook::close() { d_->drop(); }

@@ -46,12 +46,6 @@ QWidget* clientWidget(QWidget* w) {
   return w;
 }
 
-// A window that has not been shown yet has not laid out its menu bar and
-// central widget; laying it out now gives the geometry it will be shown with.
-void settle(QWidget* w) {
-  if (QLayout* layout = w->window()->layout()) layout->activate();
-}
-
 RECT rectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
 // Turns resizes of a window's client area into WM_SIZE for its procedure.
@@ -138,7 +132,6 @@ HWND GetParent(HWND hwnd) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   QWidget* w = WidgetOf(hwnd);
   if (!w || !rect) return 0;
-  settle(w);
   *rect =
       rectOf(w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
   return 1;
@@ -147,7 +140,6 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
   QWidget* w = WidgetOf(hwnd);
   if (!w || !rect) return 0;
-  settle(w);
   *rect = rectOf(QRect(QPoint(0, 0), clientWidget(w)->size()));
   return 1;
 }
@@ -165,6 +157,13 @@ BOOL MoveWindow(HWND hwnd, std::int32_t x, std::int32_t y, std::int32_t width, s
   } else {
     w->setGeometry(x, y, width, height);
   }
+  return 1;
+}
+
+BOOL UpdateWindowLayout(HWND hwnd) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) return 0;
+  if (QLayout* layout = w->window()->layout()) layout->activate();
   return 1;
 }
 

@@ -65,11 +65,18 @@ HWND GetParent(HWND hwnd);
 
 // The window rectangle in screen coordinates: a top-level window's frame
 // rectangle, a child's own rectangle mapped to the screen. Returns 0 and
-// leaves *rect untouched when the handle is not a window.
+// leaves *rect untouched when the handle is not a window. Like every query
+// here, it only reads: a window not yet laid out reports its geometry as it
+// stands (see UpdateWindowLayout).
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 // The client rectangle: (0, 0, width, height) of the client area. Returns 0
 // and leaves *rect untouched when the handle is not a window.
 BOOL GetClientRect(HWND hwnd, RECT* rect);
+
+// Lays out the top-level window that holds the handle's widget now rather
+// than when it is first shown, so that its menu bar and client area have the
+// geometry they will be shown with. 0 when the handle is not a window.
+BOOL UpdateWindowLayout(HWND hwnd);
 
 // Places a child in its parent's client area coordinates, or a top-level
 // window's frame rectangle in screen coordinates. The toolkit shows a negative

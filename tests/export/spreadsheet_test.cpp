@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <cstdlib>
+#include <random>
 
 #include "tests/export/workbook_reader.h"
 #include "tests/support/test_support.h"
@@ -105,6 +106,84 @@ TEST_F(Spreadsheet, ValuesAreKeptAsTextAndMadeWellFormed) {
     EXPECT_EQ(book.cells.at(at).type, "s") << at;
     EXPECT_EQ(book.cells.at(at).format, "@") << at;
   }
+}
+
+// Text that looks like a reader's "_xHHHH_" escape must come back as written,
+// also where the closing underscore is supplied by the escape the library
+// writes for a control byte that follows.
+TEST_F(Spreadsheet, EscapeLikeTextSurvivesNextToControlBytes) {
+  std::vector<std::string> cells = {
+      "_x0041\x01", "_x0041\x1F",   "_x004f\r\n",       "_X0041\x0B",       "_x0041\t",
+      "_x0041\n",   "\x01x0041_",   "_x0041_\x01",      "_x005F_x0041\x02", "_x00411\x01",
+      "_x041\x01",  "__x0041\x01_", "x\x01_x0041_\x01",
+  };
+  // Generated cells over underscores, x, hex digits and control bytes.
+  const std::string alphabet = std::string("__xxX0149aAfF_gz") + "\x01\x02\x08\x0B\x0C\x0D\x1F\t\n";
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(1, 24);
+  for (int i = 0; i < 3000; ++i) {
+    std::string cell;
+    for (int k = length(random); k > 0; --k) cell += alphabet[pick(random)];
+    cells.push_back(cell);
+  }
+  for (size_t i = 0; i < cells.size(); ++i)
+    ASSERT_TRUE(write("a" + std::to_string(i + 1), cells[i])) << i;
+  const WorkbookContent book = saveAndRead();
+  ASSERT_TRUE(book.ok) << book.error;
+  int wrong = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const std::string at = "A" + std::to_string(i + 1);
+    if (book.text(at) == cells[i]) continue;
+    ++wrong;
+    ADD_FAILURE() << at << ": wrote " << ::testing::PrintToString(cells[i]) << ", read "
+                  << ::testing::PrintToString(book.text(at));
+    if (wrong == 10) break;  // enough to see the fault
+  }
+}
+
+// The cut of a value to the cell's limit is counted, once per value written.
+TEST_F(Spreadsheet, CutValuesAreCounted) {
+  EXPECT_EQ(workbook.cutCells(), 0);
+  ASSERT_TRUE(write("a1", std::string(32767, 'a')));
+  EXPECT_EQ(workbook.cutCells(), 0);
+  ASSERT_TRUE(write("a2", std::string(32768, 'a')));
+  EXPECT_EQ(workbook.cutCells(), 1);
+  // "_x0041_" is kept as "_x005F_x0041_", thirteen characters for the library.
+  ASSERT_TRUE(write("a3", std::string(32755, 'a') + "_x0041_"));
+  EXPECT_EQ(workbook.cutCells(), 2);
+  ASSERT_TRUE(write("a4", std::string(32754, 'a') + "_x0041_"));
+  EXPECT_EQ(workbook.cutCells(), 2);
+  // Written again, a value is counted again.
+  ASSERT_TRUE(write("a5", std::string(40000, 'b')));
+  ASSERT_TRUE(write("a5", std::string(40000, 'c')));
+  EXPECT_EQ(workbook.cutCells(), 4);
+  const WorkbookContent book = saveAndRead();
+  ASSERT_TRUE(book.ok) << book.error;
+  EXPECT_EQ(book.text("A3"), std::string(32755, 'a') + "_x0041");
+  EXPECT_EQ(book.text("A4"), std::string(32754, 'a') + "_x0041_");
+  EXPECT_EQ(book.text("A5"), std::string(32767, 'c'));
+}
+
+// Worksheets beyond the first are made on demand; rows stream per worksheet.
+TEST_F(Spreadsheet, FurtherWorksheetsStartAgainFromTheirTopRow) {
+  EXPECT_EQ(workbook.worksheets(), 1);
+  EXPECT_FALSE(workbook.setWorksheetIndex(2));
+  ASSERT_TRUE(write("a1048576", "last row of the first"));
+  EXPECT_FALSE(write("a1048577", "beyond"));
+  ASSERT_TRUE(workbook.addWorksheet());
+  EXPECT_EQ(workbook.worksheets(), 2);
+  EXPECT_FALSE(workbook.setValue("no range after adding"));
+  ASSERT_TRUE(write("a1", "top of the second"));
+  ASSERT_TRUE(write("b2", "second row"));
+  const std::string path = out.path() + "/two.xlsx";
+  ASSERT_TRUE(workbook.saveAs(path));
+  const test::WorkbookRows rows = test::ReadWorkbookRows(path);
+  ASSERT_TRUE(rows.ok) << rows.error;
+  ASSERT_EQ(rows.sheets.size(), 2u);
+  EXPECT_EQ(rows.sheets[0].rows, 1048576);
+  EXPECT_EQ(rows.sheets[1].rows, 2);
+  EXPECT_EQ(rows.sheets[1].header.at(0), "top of the second");
 }
 
 TEST_F(Spreadsheet, FormatAppliesWhenSetAfterTheValueAndEmptyTextLeavesABlankCell) {

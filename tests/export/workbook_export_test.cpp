@@ -2,12 +2,15 @@
 #include "export/workbook_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -149,7 +152,7 @@ TEST_F(WorkbookExport, EmptyFileResultsTableGivesTheHeaderRowUnderTheNameAsChose
   QWidget owner;
   auto* table = MakeFileResultsTable(&owner).release();
   const std::string path = answer("results");
-  ExportFileResultsTable(&mainWindow, table, dialogs);
+  ExportFileResultsTable(&mainWindow, &owner, *table, dialogs);
   EXPECT_EQ(dialogs.shown.front().kind, "save");
   EXPECT_EQ(dialogs.shown.front().text, "*.xls|*.xls");
   expectSucceeded(path);
@@ -169,7 +172,7 @@ TEST_F(WorkbookExport, FileResultsTableGivesAllFiveColumns) {
   AddRow(*table, {"1", "\r\n<name>a</name>\r\n", "", "", "\r\n<coordinates>1,2</coordinates>\r\n"});
   AddRow(*table, {"2", "", "<longitude>116</longitude>", "<latitude>39</latitude>", ""});
   const std::string path = answer("per-file.xls");
-  ExportFileResultsTable(&mainWindow, table, dialogs);
+  ExportFileResultsTable(&mainWindow, &owner, *table, dialogs);
   expectSucceeded(path);
   const WorkbookContent book = ReadWorkbook(path);
   ASSERT_TRUE(book.ok) << book.error;
@@ -252,7 +255,7 @@ TEST_F(WorkbookExport, ClosingTheTablesWindowMidExportLetsTheExportFinish) {
   // The export runs from the window's own push button, which goes with it.
   QPointer<QPushButton> button = new QPushButton(owner);
   QObject::connect(button, &QPushButton::clicked, owner, [&, model = table.data()] {
-    ExportFileResultsTable(&mainWindow, model, dialogs);
+    ExportFileResultsTable(&mainWindow, owner, *model, dialogs);
   });
   AtEachMessageRound([owner](int round) {
     if (round < 2) return true;
@@ -274,6 +277,184 @@ TEST_F(WorkbookExport, ClosingTheTablesWindowMidExportLetsTheExportFinish) {
   EXPECT_EQ(book.text("E3"), "pt");
   EXPECT_EQ(book.text("A4"), "");
   EXPECT_EQ(book.text("E5"), "");
+}
+
+// Records the window each dialog and message box was given.
+class ParentRecordingDialogs : public ScriptedDialogs {
+ public:
+  std::optional<std::string> saveFile(QWidget* parent, const std::string& filter,
+                                      const std::string& title) override {
+    parents.push_back(parent);
+    return ScriptedDialogs::saveFile(parent, filter, title);
+  }
+  void message(QWidget* parent, const std::string& text, MessageIcon icon,
+               const std::string& title) override {
+    parents.push_back(parent);
+    ScriptedDialogs::message(parent, text, icon, title);
+  }
+  std::vector<QWidget*> parents;
+};
+
+TEST_F(WorkbookExport, FileResultsDialogsOpenAboveTheOwnerGivenWhateverHoldsTheModel) {
+  QWidget owner;
+  // The model's QObject parent is neither window.
+  QObject holder;
+  auto* table = MakeFileResultsTable(&holder).release();
+  AddRow(*table, {"1", "a", "b", "c", "d"});
+  ParentRecordingDialogs recording;
+  recording.fileAnswers.push_back(dir.path() + "/owner.xls");
+  ExportFileResultsTable(&mainWindow, &owner, *table, recording);
+  ASSERT_EQ(recording.parents.size(), 2u);  // the save dialog and the final message
+  EXPECT_EQ(recording.parents[0], &owner);
+  EXPECT_EQ(recording.parents[1], &owner);
+  EXPECT_EQ(recording.messages().at(0).text, "导出成功!");
+}
+
+// A cell holds at most 32767 characters: a table with longer cells is saved
+// with them cut, and the final message counts the cut cells instead of
+// claiming a plain success.
+struct CutCase {
+  const char* name;
+  std::vector<size_t> lengths;  // of the 名字 cells, one row each (characters)
+  bool cjk;                     // three-byte characters instead of ASCII
+  long long cut;
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+
+class CutCells : public WorkbookExport, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutCells, FinalMessageCountsTheCellsCut) {
+  const CutCase& c = GetParam();
+  auto table = MakeResultTable();
+  const std::string unit = c.cjk ? "经" : "a";
+  for (size_t i = 0; i < c.lengths.size(); ++i) {
+    std::string name;
+    for (size_t k = 0; k < c.lengths[i]; ++k) name += unit;
+    AddRow(*table, {std::to_string(i + 1), name, "116.39", "39.91"});
+  }
+  const std::string path = answer("cut.xls");
+  ExportMainTable(&mainWindow, *table, dialogs);
+  const auto messages = dialogs.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, c.cut == 0
+                                  ? std::string("导出成功!")
+                                  : "导出完成，但有 " + std::to_string(c.cut) +
+                                        " 个单元格超过 32767 个字符，只保存了前 32767 个字符。");
+  EXPECT_EQ(messages[0].icon, MessageIcon::Information);
+  // The workbook is saved and opened either way.
+  EXPECT_EQ(dialogs.shown.back().kind, "document");
+  const WorkbookContent book = ReadWorkbook(path);
+  ASSERT_TRUE(book.ok) << book.error;
+  for (size_t i = 0; i < c.lengths.size(); ++i) {
+    const std::string at = "B" + std::to_string(i + 2);
+    const size_t kept = std::min<size_t>(c.lengths[i], 32767);
+    EXPECT_EQ(book.text(at).size(), kept * unit.size()) << at;
+    EXPECT_EQ(book.text("C" + std::to_string(i + 2)), "116.39") << at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, CutCells,
+    ::testing::Values(CutCase{"NoneLong", {5, 0, 100}, false, 0},
+                      CutCase{"ExactlyTheLimit", {32767}, false, 0},
+                      CutCase{"OneOverTheLimit", {32768}, false, 1},
+                      CutCase{"ThreeOfFourRows", {40000, 10, 32768, 100000}, false, 3},
+                      CutCase{"ChineseCountedByCharacters", {32767, 32768, 11000}, true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A temporary folder that cannot take the workbook is reported as such: the
+// chosen file is not blamed, not created and not opened.
+enum class Scratch { Missing, Full };
+
+std::ostream& operator<<(std::ostream& out, Scratch s) {
+  return out << (s == Scratch::Missing ? "Missing" : "Full");
+}
+
+class ScratchFailure : public WorkbookExport, public ::testing::WithParamInterface<Scratch> {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TMPDIR");
+    hadTmp_ = old != nullptr;
+    if (old) oldTmp_ = old;
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  void TearDown() override {
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit_);
+    std::signal(SIGXFSZ, oldHandler_);
+    if (hadTmp_)
+      ::setenv("TMPDIR", oldTmp_.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    WorkbookExport::TearDown();
+  }
+  // Makes the temporary folder fail in the case's way; gives its path.
+  std::string breakScratch() {
+    if (GetParam() == Scratch::Missing) {
+      const std::string missing = scratch.path() + "/no-such-folder";
+      ::setenv("TMPDIR", missing.c_str(), 1);
+      return missing;
+    }
+    ::setenv("TMPDIR", scratch.path().c_str(), 1);
+    // No file may grow beyond 64 KiB: the workbook's temporary files are the
+    // first to need more, as on a full disk.
+    rlimit small = oldLimit_;
+    small.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    return scratch.path();
+  }
+
+  test::TempDir scratch;
+
+ private:
+  std::string oldTmp_;
+  bool hadTmp_ = false;
+  rlimit oldLimit_{};
+  void (*oldHandler_)(int) = SIG_DFL;
+};
+
+TEST_P(ScratchFailure, MessageNamesTheTemporaryFolderNotTheChosenFile) {
+  auto table = MakeResultTable();
+  for (int i = 1; i <= 20000; ++i)
+    AddRow(*table, {std::to_string(i), "placemark " + std::to_string(i * 7919), "116.3912345678",
+                    "39.9123456789"});
+  const std::string path = answer("target.xls");
+  const std::string folder = breakScratch();
+  ExportMainTable(&mainWindow, *table, dialogs);
+  EXPECT_EQ(shownLog(),
+            (std::vector<std::string>{
+                "save:*.xls|*.xls", "message:导出失败!\n临时文件夹空间不足或无法写入：" + folder}));
+  EXPECT_EQ(dialogs.messages().at(0).icon, MessageIcon::Error);
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_TRUE(mainWindow.findChildren<ExportProgressWindow*>().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ScratchFailure,
+                         ::testing::Values(Scratch::Missing, Scratch::Full),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+// Rows beyond a worksheet's last row continue on a further worksheet that
+// starts with the same header row: every row of the table is in the workbook,
+// in order, as a spreadsheet program reads it.
+TEST_F(WorkbookExport, TableLongerThanAWorksheetContinuesOnAFurtherWorksheet) {
+  constexpr int kRows = 1100000;
+  auto table = MakeResultTable();
+  for (int r = 1; r <= kRows; ++r) AddRow(*table, {std::to_string(r), "n", "116.39", "39.91"});
+  table->flush();
+  const std::string path = answer("long.xls");
+  ExportMainTable(&mainWindow, *table, dialogs);
+  expectSucceeded(path);
+  const test::WorkbookRows book = test::ReadWorkbookRows(path);
+  ASSERT_TRUE(book.ok) << book.error;
+  const std::vector<std::string> header{"序号", "名字", "经度", "纬度"};
+  ASSERT_EQ(book.sheets.size(), 2u);
+  EXPECT_EQ(book.sheets[0].rows, 1048576);
+  EXPECT_EQ(book.sheets[1].rows, 1 + kRows - 1048575);
+  EXPECT_EQ(book.sheets[0].header, header);
+  EXPECT_EQ(book.sheets[1].header, header);
+  EXPECT_EQ(book.dataRows, kRows);
+  EXPECT_EQ(book.broken, "");
 }
 
 TEST(ExportProgressLayout, WindowAndBarAsDescribed) {

@@ -1,5 +1,6 @@
 #include "tests/export/workbook_reader.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -11,22 +12,52 @@ std::string WorkbookContent::text(const std::string& address) const {
   return it == cells.end() || !it->second.value ? std::string() : *it->second.value;
 }
 
-WorkbookContent ReadWorkbook(const std::string& path) {
-  WorkbookContent content;
+namespace {
+
+// Runs the reader script with `arguments`; its JSON output, or an error text.
+QJsonObject runReader(const QStringList& arguments, std::string& error) {
   QProcess reader;
   reader.start(QStringLiteral(ORV_PYTHON),
-               {QStringLiteral(ORV_WORKBOOK_READER), QString::fromLocal8Bit(path.c_str())});
-  if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
-    content.error = "reader failed: " + reader.readAllStandardError().toStdString();
-    return content;
+               QStringList{QStringLiteral(ORV_WORKBOOK_READER)} + arguments);
+  if (!reader.waitForFinished(-1) || reader.exitCode() != 0) {
+    error = "reader failed: " + reader.readAllStandardError().toStdString();
+    return {};
   }
   QJsonParseError parse{};
   const QJsonDocument doc = QJsonDocument::fromJson(reader.readAllStandardOutput(), &parse);
   if (parse.error != QJsonParseError::NoError) {
-    content.error = "reader output: " + parse.errorString().toStdString();
-    return content;
+    error = "reader output: " + parse.errorString().toStdString();
+    return {};
   }
-  const QJsonObject root = doc.object();
+  return doc.object();
+}
+
+}  // namespace
+
+WorkbookRows ReadWorkbookRows(const std::string& path) {
+  WorkbookRows content;
+  const QJsonObject root =
+      runReader({QStringLiteral("--rows"), QString::fromLocal8Bit(path.c_str())}, content.error);
+  if (!content.error.empty()) return content;
+  for (const QJsonValue& s : root.value("worksheets").toArray()) {
+    WorkbookRows::Sheet sheet;
+    sheet.rows = s.toObject().value("rows").toInt();
+    for (const QJsonValue& h : s.toObject().value("header").toArray())
+      sheet.header.push_back(h.toString().toStdString());
+    content.sheets.push_back(sheet);
+  }
+  content.dataRows = static_cast<long long>(root.value("data_rows").toDouble());
+  const QJsonValue broken = root.value("broken");
+  if (!broken.isNull())
+    content.broken = QJsonDocument(broken.toObject()).toJson(QJsonDocument::Compact).toStdString();
+  content.ok = true;
+  return content;
+}
+
+WorkbookContent ReadWorkbook(const std::string& path) {
+  WorkbookContent content;
+  const QJsonObject root = runReader({QString::fromLocal8Bit(path.c_str())}, content.error);
+  if (!content.error.empty()) return content;
   content.sheets = root.value("sheets").toInt();
   content.maxRow = root.value("max_row").toInt();
   content.maxColumn = root.value("max_column").toInt();

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -26,5 +27,21 @@ struct WorkbookContent {
 };
 
 WorkbookContent ReadWorkbook(const std::string& path);
+
+// Every worksheet of a large workbook, streamed: for tables whose first
+// column counts the rows "1", "2", ...
+struct WorkbookRows {
+  bool ok = false;
+  std::string error;
+  struct Sheet {
+    int rows = 0;  // the header row included
+    std::vector<std::string> header;
+  };
+  std::vector<Sheet> sheets;
+  long long dataRows = 0;  // rows below the header rows, over all worksheets
+  std::string broken;      // where the count first went wrong; "" when it never did
+};
+
+WorkbookRows ReadWorkbookRows(const std::string& path);
 
 }  // namespace orv::test

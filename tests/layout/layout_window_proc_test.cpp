@@ -12,6 +12,17 @@ struct AnchorCase {
   QRect expected;                    // after the client area went from 300 x 200 to 360 x 240
 };
 
+// "Left1Top0Right1Bottom0"; a negative flag reads "Minus1".
+std::string AnchorName(const AnchorCase& c) {
+  const auto flag = [](int32_t v) {
+    return v < 0 ? "Minus" + std::to_string(-static_cast<int64_t>(v)) : std::to_string(v);
+  };
+  return "Left" + flag(c.left) + "Top" + flag(c.top) + "Right" + flag(c.right) + "Bottom" +
+         flag(c.bottom);
+}
+
+void PrintTo(const AnchorCase& c, std::ostream* out) { *out << AnchorName(c); }
+
 class Anchors : public LayoutTest, public ::testing::WithParamInterface<AnchorCase> {};
 
 // The control sits at (40, 30), 100 x 50: right gap 160, bottom gap 120.
@@ -49,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(AllSixteen, Anchors,
                                            AnchorCase{1, 1, 0, 0, QRect(40, 30, 100, 50)},
                                            AnchorCase{1, 1, 0, 1, QRect(40, 30, 100, 90)},
                                            AnchorCase{1, 1, 1, 0, QRect(40, 30, 160, 50)},
-                                           AnchorCase{1, 1, 1, 1, QRect(40, 30, 160, 90)}));
+                                           AnchorCase{1, 1, 1, 1, QRect(40, 30, 160, 90)}),
+                         [](const auto& info) { return AnchorName(info.param); });
 
 TEST_F(LayoutTest, AnchorModeSkipsEntriesOfOtherWindows) {
   auto first = plainWindow(300, 200);
@@ -71,6 +83,8 @@ struct ArrangeCase {
   int32_t itemSize;             // itemHeight in row mode, itemWidth in column mode
   std::vector<QRect> expected;  // per child, in creation (= enumeration) order
 };
+
+void PrintTo(const ArrangeCase& c, std::ostream* out) { *out << c.name; }
 
 class Arrange : public LayoutTest, public ::testing::WithParamInterface<ArrangeCase> {};
 

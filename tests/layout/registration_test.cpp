@@ -17,6 +17,8 @@ struct GeometryCase {
   int32_t captionHeight;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* out) { *out << c.name; }
+
 class Geometry : public LayoutTest, public ::testing::WithParamInterface<GeometryCase> {};
 
 // A frameless 300 x 200 window at (50, 50) whose client area (the central
@@ -96,6 +98,8 @@ struct ResizeCase {
   int dw;
   int dh;
 };
+
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
 
 class ResultTableFollowsTheWindow : public LayoutTest,
                                     public ::testing::WithParamInterface<ResizeCase> {};

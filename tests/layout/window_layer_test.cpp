@@ -36,6 +36,10 @@ TEST_F(WindowLayer, HandleNamesOneWidgetForItsLife) {
 
 enum class Dead { Zero, Destroyed, NeverGiven };
 
+void PrintTo(Dead d, std::ostream* out) {
+  *out << (d == Dead::Zero ? "Zero" : d == Dead::Destroyed ? "Destroyed" : "NeverGiven");
+}
+
 class NotAWindow : public LayoutTest, public ::testing::WithParamInterface<Dead> {
  protected:
   HWND deadHandle() {
@@ -88,7 +92,8 @@ TEST_P(NotAWindow, EveryQueryGivesZeroAndEveryCallDoesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handles, NotAWindow,
-                         ::testing::Values(Dead::Zero, Dead::Destroyed, Dead::NeverGiven));
+                         ::testing::Values(Dead::Zero, Dead::Destroyed, Dead::NeverGiven),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(WindowLayer, ParentIsTheWindowWhoseClientAreaHoldsTheControl) {
   MainWindowLike main;
@@ -123,8 +128,23 @@ TEST_F(WindowLayer, RectanglesAreOnTheScreenWithTheFrameAndClientAreaIsTheCentra
   EXPECT_EQ(qrect(r), QRect(0, 0, 368, 424));
 }
 
-TEST_F(WindowLayer, WindowNotYetShownReportsTheGeometryItWillBeShownWith) {
+TEST_F(WindowLayer, QueriesOnlyReadAndLayingOutFirstGivesTheShownGeometry) {
   MainWindowLike main(/*shown=*/false);
+  const QRect clientBefore = main.client->geometry();
+  const QRect menuBefore = main.window->menuBar()->geometry();
+  RECT r;
+  for (QWidget* w :
+       {static_cast<QWidget*>(main.window.get()), main.client, static_cast<QWidget*>(main.table)}) {
+    GetWindowRect(HandleOf(w), &r);
+    GetClientRect(HandleOf(w), &r);
+    for (auto query : {WindowLeft, WindowTop, WindowRight, WindowBottom, WindowWidth, WindowHeight,
+                       ClientWidth, ClientHeight, WindowBorderWidth, WindowCaptionHeight})
+      query(HandleOf(w));
+  }
+  EXPECT_EQ(main.client->geometry(), clientBefore);
+  EXPECT_EQ(main.window->menuBar()->geometry(), menuBefore);
+
+  ASSERT_EQ(UpdateWindowLayout(HandleOf(main.table)), 1);
   RECT client, table;
   GetClientRect(main.handle(), &client);
   GetWindowRect(HandleOf(main.table), &table);
@@ -136,6 +156,7 @@ TEST_F(WindowLayer, WindowNotYetShownReportsTheGeometryItWillBeShownWith) {
   EXPECT_EQ(qrect(client), qrect(shownClient));
   EXPECT_EQ(tableInWindow, main.table->mapTo(main.window.get(), QPoint(0, 0)));
   EXPECT_EQ(shownTable.right - shownTable.left, 368);
+  EXPECT_EQ(UpdateWindowLayout(0), 0);
 }
 
 TEST_F(WindowLayer, MoveWindowPlacesChildrenInTheClientAreaAndWindowsByTheirFrame) {
