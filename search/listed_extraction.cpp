@@ -1,8 +1,9 @@
 #include "search/listed_extraction.h"
 
+#include <new>
+
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
-#include "platform/files.h"
 #include "search/extraction.h"
 #include "search/folder_search.h"
 #include "search/globals.h"
@@ -13,16 +14,22 @@ namespace orv {
 
 void ExtractFromListedFiles(MainForm& form) {
   RebuildCheckedPatterns(form);
-  const int n = form.fileList->count();
-  for (int i = 0; i < n; ++i) {
-    const std::string path = ListedFilePath(form, i);
-    // The previous text goes before the next is read, so only one is held.
-    std::string().swap(CurrentText);
-    CurrentText = ReadWholeFileAsText(path);
-    for (const std::string& pattern : CheckedPatterns)
-      ExtractPatternToResultTable(pattern, CurrentText, *form.resultTable);
+  // Should memory run out, the rows of this run are taken back and the user
+  // is told; the program goes on.
+  const ByteTableModel::Mark before = form.resultTable->mark();
+  try {
+    const int n = form.fileList->count();
+    for (int i = 0; i < n; ++i) {
+      // The previous text goes before the next is read, so only one is held.
+      ReadIntoCurrentText(ListedFilePath(form, i));
+      for (const std::string& pattern : CheckedPatterns)
+        ExtractPatternToResultTable(pattern, CurrentText, *form.resultTable);
+    }
+    form.resultTable->flush();
+  } catch (const std::bad_alloc&) {
+    form.resultTable->rollBack(before);
+    form.dialogs->message(form.window, kOutOfMemoryMessage, MessageIcon::Error, "提取");
   }
-  form.resultTable->flush();
 }
 
 void SearchFolderElements(MainForm& form) {

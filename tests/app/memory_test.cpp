@@ -178,6 +178,32 @@ TEST_F(MainWindowTest, PerFileSearchOutOfMemoryDropsItsRows) {
       window->fileResultsWindow()->table()->cell(0, 1).ends_with("<name>N19999</name>\r\n"));
 }
 
+// The extraction over the listed files takes its rows back as well. The file
+// is small enough to be read; the table's first block of rows is not.
+TEST_F(MainWindowTest, ListedFilesExtractionOutOfMemoryDropsItsRows) {
+  TempDir dir;
+  std::string kml;
+  for (int i = 0; i < 100; ++i) kml += "<name>N" + std::to_string(i) + "</name>";
+  ASSERT_LT(kml.size(), kRefused);
+  const std::string path = dir.write("names.kml", kml);
+  checkPatterns({0});
+  form().fileList->addItem(path, path);
+  form().fileList->flush();
+  {
+    RefuseLargeRequests refuse(kRefused);
+    click("按钮6");
+  }
+  EXPECT_EQ(form().resultTable->rows(), 0);
+  EXPECT_EQ(CurrentText, kml);
+  ASSERT_FALSE(dialogs.messages().empty());
+  EXPECT_EQ(dialogs.messages().back().text, kOutOfMemoryMessage);
+  EXPECT_EQ(dialogs.messages().back().icon, MessageIcon::Error);
+
+  click("按钮6");
+  ASSERT_EQ(form().resultTable->rows(), 100);
+  EXPECT_EQ(form().resultTable->cell(99, 1), "N99");
+}
+
 // A second analysis never holds the previous text and the new one at once.
 TEST_F(MainWindowTest, NextFileIsReadAfterThePreviousTextIsLetGo) {
   TempDir dir;
