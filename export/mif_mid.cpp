@@ -1,5 +1,9 @@
 #include "export/mif_mid.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 #include "platform/byte_table.h"
 
 namespace orv {
@@ -16,6 +20,16 @@ constexpr std::string_view kMifHeader =
     "  纬度 Char(10)\r\n"
     "  \r\n"
     "Data\r\n";
+
+// Asks the system to back the untouched buffer with large pages where it can:
+// a text of many megabytes then costs a few page faults instead of thousands.
+void AdviseLargePages(char* buffer, size_t size) {
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const uintptr_t start =
+      (reinterpret_cast<uintptr_t>(buffer) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + size) & ~(kLargePage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
 
@@ -59,6 +73,7 @@ GeneratedRecords forEachCoordinateRow(const ByteTableModel& table, size_t bytesP
   GeneratedRecords out;
   const int rows = table.rows();
   out.text.reserve(static_cast<size_t>(rows) * bytesPerRow);
+  AdviseLargePages(out.text.data(), out.text.capacity());
   for (int r = 0; r < rows; ++r) {
     if (!IsCoordinateRow(table, r)) continue;
     const auto longitude = CoordinateToken(table.cell(r, kLongitudeColumn));

@@ -39,7 +39,8 @@ void generate(QWidget* mainWindow, const ByteTableModel& table, Dialogs& dialogs
   Window* window = openAnew<Window>(mainWindow, dialogs);
   int leftOut = 0;
   {
-    // The generated text is freed once the box holds its copy.
+    // One append of the whole text: the box takes it in one move, and the
+    // generated copy is freed once the box holds its own.
     const GeneratedRecords generated = records(table);
     window->appendText(generated.text);
     leftOut = generated.leftOut;
@@ -71,6 +72,16 @@ void save(GeneratedTextWindow& window, const char* filter, const char* extension
 GeneratedTextWindow::GeneratedTextWindow(QWidget* mainWindow, Dialogs& dialogs)
     : QWidget(mainWindow, Qt::Window), dialogs_(dialogs) {
   editBox_ = new QsciScintilla(this);
+  // A document without a style byte per text byte: the box shows plain text
+  // in one style, and a large text then costs about its own size.
+  const long document = editBox_->SendScintilla(QsciScintilla::SCI_CREATEDOCUMENT, 0UL,
+                                                long{QsciScintilla::SC_DOCUMENTOPTION_STYLES_NONE});
+  if (document) {
+    editBox_->SendScintilla(QsciScintilla::SCI_SETDOCPOINTER, 0UL,
+                            reinterpret_cast<void*>(document));
+    editBox_->SendScintilla(QsciScintilla::SCI_RELEASEDOCUMENT, 0UL,
+                            reinterpret_cast<void*>(document));
+  }
   editBox_->setUtf8(true);
   editBox_->setEolMode(QsciScintilla::EolWindows);
   // No margins: the box shows the text alone, as a plain edit box does.
@@ -84,8 +95,14 @@ void GeneratedTextWindow::appendText(std::string_view bytes) {
   // would hold a second copy of it.
   const bool undo = editBox_->SendScintilla(QsciScintilla::SCI_GETUNDOCOLLECTION) != 0;
   editBox_->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
+  // Nothing listens for the change of a text being loaded, while the editor's
+  // notification of it would convert the whole text to UTF-16 once more.
+  const auto events =
+      static_cast<unsigned long>(editBox_->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK));
+  editBox_->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0UL);
   editBox_->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
                           bytes.data());
+  editBox_->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, events);
   editBox_->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
   editBox_->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, undo ? 1UL : 0UL);
 }
