@@ -84,6 +84,9 @@ GeneratedTextWindow::GeneratedTextWindow(QWidget* mainWindow, Dialogs& dialogs)
   }
   editBox_->setUtf8(true);
   editBox_->setEolMode(QsciScintilla::EolWindows);
+  // The horizontal scroll bar follows the widest line shown so far.
+  editBox_->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1UL);
+  editBox_->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1UL);
   // No margins: the box shows the text alone, as a plain edit box does.
   for (int margin = 0; margin < 3; ++margin) editBox_->setMarginWidth(margin, 0);
   saveButton_ = new QPushButton(this);

@@ -4,9 +4,12 @@
 // Generating opens the window anew: a window that is still open is replaced
 // by a freshly loaded one, so a generated text never holds records twice.
 // The box is an editor made for large texts: it holds the text as UTF-8 bytes
-// (the system code page), one byte and a style byte per byte of text, and
-// types a line break as CR LF, the line end of the generated text. Saving
-// encodes the box's bytes once, as GBK, the code page the MIF header declares.
+// (the system code page) in one plain style, about a byte per byte of text,
+// and types a line break as CR LF, the line end of the generated text. The
+// generated text is ASCII apart from the header's column names (a record's
+// values are numbers), so no cell's bytes reach the box in another code page.
+// Saving encodes the box's bytes once, as GBK, the code page the MIF header
+// declares.
 #pragma once
 
 #include <QString>
