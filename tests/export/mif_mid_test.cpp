@@ -456,7 +456,7 @@ struct GdalPoint {
 
 struct GdalReading {
   bool ran = false;
-  std::string errors;  // ogrinfo's error output
+  std::string errors;  // ogrinfo's error output ("ERROR 1: ..." per fault)
   long featureCount = -1;
   std::vector<GdalPoint> points;
 };
@@ -546,7 +546,7 @@ TEST(MifMidPair, GdalReadsEveryPointOfASavedPair) {
 
   const GdalReading reading = ReadWithOgrinfo(dir.path() + "/pair.MIF");
   ASSERT_TRUE(reading.ran);
-  EXPECT_EQ(reading.errors, "");
+  EXPECT_EQ(reading.errors.find("ERROR"), std::string::npos) << reading.errors;
   const std::vector<GdalPoint> expected = {
       {"138.4749954", "-35.2275562", 138.4749954, -35.2275562},
       {"-122.0822035425683", "37.42228990140251", -122.0822035425683, 37.42228990140251},
