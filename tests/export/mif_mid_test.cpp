@@ -541,7 +541,7 @@ TEST(MifMidPair, GdalReadsEveryPointOfASavedPair) {
     window->saveButton()->click();
   }
   const auto messages = dialogs.messages();
-  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages.size(), 2u);
   for (const auto& m : messages) EXPECT_EQ(m.text, "有4行的经度或纬度不是数字，未写入。");
 
   const GdalReading reading = ReadWithOgrinfo(dir.path() + "/pair.MIF");
