@@ -12,6 +12,7 @@
 // has painted; the peer is the generation of the same text without a window,
 // in the same process. The program prints figures and never fails on them.
 #include <Qsci/qsciscintilla.h>
+#include <sys/mman.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +101,18 @@ Opening open(orv::MainWindow& window, const char* button) {
   return o;
 }
 
+// First touch of `bytes` of fresh memory in ordinary pages: what any box
+// that keeps the text costs at least on this machine, however it is made.
+double touchMs(size_t bytes) {
+  const Clock::time_point start = Clock::now();
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return 0;
+  std::memset(p, 1, bytes);
+  const double ms = msSince(start);
+  ::munmap(p, bytes);
+  return ms;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -110,18 +124,20 @@ double median(std::vector<double> v) {
 template <typename Window>
 void measure(orv::MainWindow& window, const char* button, const char* title, int repeat,
              const std::vector<double>& peerMs) {
-  std::vector<double> ms;
+  std::vector<double> ms, touch;
   Opening first;
   for (int i = 0; i < repeat; ++i) {
     const Opening o = open<Window>(window, button);
     if (i == 0) first = o;
     ms.push_back(o.ms);
+    touch.push_back(touchMs(static_cast<size_t>(o.textBytes)));
   }
   const double best = *std::min_element(ms.begin(), ms.end());
   const double peerBest = *std::min_element(peerMs.begin(), peerMs.end());
-  std::printf("%-10s %9.1f %9.1f %9.1f %9.1f %7.2f %9.1f %9.1f %7.2f\n", title, best, median(ms),
-              peerBest, median(peerMs), best / peerBest, mib(first.textBytes),
-              mib(first.grownBytes), first.grownBytes / first.textBytes);
+  const double touchBest = *std::min_element(touch.begin(), touch.end());
+  std::printf("%-10s %9.1f %9.1f %9.1f %7.2f %9.1f %7.2f %9.1f %9.1f %7.2f\n", title, best,
+              median(ms), peerBest, best / peerBest, touchBest, best / touchBest,
+              mib(first.textBytes), mib(first.grownBytes), first.grownBytes / first.textBytes);
 }
 
 template <typename Window>
@@ -215,8 +231,8 @@ int main(int argc, char** argv) {
 
   std::printf("file: %s\nresult table: %d rows; %d openings of each window\n\n", args[0].c_str(),
               table.rows(), repeat);
-  std::printf("%-10s %9s %9s %9s %9s %7s %9s %9s %7s\n", "window", "open min", "open med",
-              "text min", "text med", "ratio", "text MiB", "grown MiB", "x text");
+  std::printf("%-10s %9s %9s %9s %7s %9s %7s %9s %9s %7s\n", "window", "open min", "open med",
+              "text min", "ratio", "touch min", "ratio", "text MiB", "grown MiB", "x text");
   measure<orv::MifWindow>(window, "按钮7", "MifWindow", repeat, mifPeer);
   measure<orv::MidWindow>(window, "按钮8", "MidWindow", repeat, midPeer);
   std::printf("\nboth windows open: grown %.1f MiB for %.1f MiB of text, %.2f x\n", mib(together),
