@@ -20,8 +20,12 @@
 #include "platform/byte_edits.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/text.h"
+#include "search/add_files.h"
 #include "search/element_viewer.h"
+#include "search/folder_search.h"
+#include "search/listed_extraction.h"
 #include "search/per_file.h"
 #include "search/presets.h"
 #include "search/selection.h"
@@ -201,10 +205,10 @@ void MainWindow::wireEvents() {
   commands_ = {{
       {"提取按钮", "OnMenuAnalyzeSingleFile", [this] { AnalyzeSingleFile(form_); }},
       {"按钮2", "OnMenuSearchPerFile", [this] { SearchPerFile(form_); }},
-      {"按钮4", "OnMenuAddFiles", nullptr},
-      {"按钮1", "OnMenuSearchFolder", nullptr},
-      {"按钮3", nullptr, nullptr},
-      {"按钮6", "OnMenuSearchListedFiles", nullptr},
+      {"按钮4", "OnMenuAddFiles", [this] { AddMultipleFiles(form_); }},
+      {"按钮1", "OnMenuSearchFolder", [this] { SearchFolder(form_); }},
+      {"按钮3", nullptr, [this] { SearchFolderElements(form_); }},
+      {"按钮6", "OnMenuSearchListedFiles", [this] { SearchListedFiles(form_); }},
       {"按钮5", nullptr, [this] { ExportMainTable(this, *form_.resultTable, dialogs_); }},
       {"按钮7", nullptr, [this] { GenerateMif(this, *form_.resultTable, dialogs_); }},
       {"按钮8", nullptr, [this] { GenerateMid(this, *form_.resultTable, dialogs_); }},
@@ -212,12 +216,6 @@ void MainWindow::wireEvents() {
   for (const Command& command : commands_) {
     auto* button = client_->findChild<QPushButton*>(qs(command.button));
     QAction* action = command.menu ? menuBar()->findChild<QAction*>(qs(command.menu)) : nullptr;
-    if (!command.run) {
-      // A command this build does not offer stays visible but disabled.
-      button->setEnabled(false);
-      if (action) action->setEnabled(false);
-      continue;
-    }
     connect(button, &QPushButton::clicked, this, [run = command.run] { run(); });
     if (action) connect(action, &QAction::triggered, this, [run = command.run] { run(); });
   }
@@ -238,8 +236,24 @@ void MainWindow::wireEvents() {
           [this] { OnElementSelected(form_); });
   form_.openFileResultsWindow = [this] { return openFileResultsWindow(); };
 
-  for (const char* name : {"OnMenuHelp", "OnMenuAbout"})
-    menuBar()->findChild<QAction*>(qs(name))->setEnabled(false);
+  connect(menuBar()->findChild<QAction*>(qs("OnMenuHelp")), &QAction::triggered, this,
+          [this] { OnMenuHelp(); });
+  connect(menuBar()->findChild<QAction*>(qs("OnMenuAbout")), &QAction::triggered, this,
+          [this] { OnMenuAbout(); });
+}
+
+void MainWindow::OnMenuHelp() {
+  // Beside the program file, whatever the working folder; nothing is reported.
+  dialogs_.openDocument(ProgramFolder() + kPathSeparator + "帮助文本.DOC");
+}
+
+void MainWindow::OnMenuAbout() {
+  // A closed About window is only waiting to be deleted: a new one replaces it.
+  if (!about_ || about_->isHidden()) about_ = new AboutWindow(this);
+  about_->setWindowState(about_->windowState() & ~Qt::WindowMinimized);
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
 }
 
 void MainWindow::OnMainWindowCreated() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/about_window.h"
 #include "app/file_results_window.h"
 #include "platform/window_frame.h"
 #include "search/main_form.h"
@@ -33,6 +34,12 @@ class MainWindow : public QMainWindow {
   MainForm& form() { return form_; }
   QTableView* resultTableView() const { return resultTableView_; }
   FileResultsWindow* fileResultsWindow() const { return fileResults_; }
+  AboutWindow* aboutWindow() const { return about_; }
+
+  // The help menu's commands: the help document beside the program file, and
+  // the About window (brought to the front when it is open already).
+  void OnMenuHelp();
+  void OnMenuAbout();
 
   // Runs the command of a toolbar button (0 to 8); any other index does nothing.
   void OnToolbarClicked(int32_t index);
@@ -58,6 +65,7 @@ class MainWindow : public QMainWindow {
   QTableView* resultTableView_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QPointer<FileResultsWindow> fileResults_;
+  QPointer<AboutWindow> about_;
 };
 
 }  // namespace orv

@@ -79,6 +79,18 @@ std::optional<std::vector<std::string>> QtDialogs::openFiles(QWidget* parent,
   return out;
 }
 
+std::optional<std::vector<std::string>> QtDialogs::openFilesFrom(QWidget* parent,
+                                                                 const std::string& filter,
+                                                                 const std::string& title,
+                                                                 const std::string& folder) {
+  const QStringList names = QFileDialog::getOpenFileNames(
+      parent, toDisplay(title), pathToQt(folder), toDisplay(QtFilterFor(filter)));
+  if (names.isEmpty()) return std::nullopt;
+  std::vector<std::string> out;
+  for (const QString& n : names) out.push_back(pathFromQt(n));
+  return out;
+}
+
 std::optional<std::string> QtDialogs::saveFile(QWidget* parent, const std::string& filter,
                                                const std::string& title) {
   const QString name = QFileDialog::getSaveFileName(parent, toDisplay(title), QString(),
@@ -132,6 +144,14 @@ std::optional<std::vector<std::string>> ScriptedDialogs::openFiles(QWidget*,
   auto a = manyFileAnswers.front();
   manyFileAnswers.pop_front();
   return a;
+}
+
+std::optional<std::vector<std::string>> ScriptedDialogs::openFilesFrom(QWidget* parent,
+                                                                       const std::string& filter,
+                                                                       const std::string& title,
+                                                                       const std::string& folder) {
+  startFolders.push_back(folder);
+  return openFiles(parent, filter, title);
 }
 
 std::optional<std::string> ScriptedDialogs::saveFile(QWidget*, const std::string& filter,

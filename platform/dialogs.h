@@ -29,6 +29,15 @@ class Dialogs {
   virtual std::optional<std::vector<std::string>> openFiles(QWidget* parent,
                                                             const std::string& filter,
                                                             const std::string& title) = 0;
+  // Several files to open, the dialog starting in `folder` (its own choice
+  // when empty); nullopt when cancelled.
+  virtual std::optional<std::vector<std::string>> openFilesFrom(QWidget* parent,
+                                                                const std::string& filter,
+                                                                const std::string& title,
+                                                                const std::string& folder) {
+    (void)folder;
+    return openFiles(parent, filter, title);
+  }
   // A name to save under, exactly as chosen; nullopt when cancelled.
   virtual std::optional<std::string> saveFile(QWidget* parent, const std::string& filter,
                                               const std::string& title) = 0;
@@ -48,6 +57,9 @@ class QtDialogs : public Dialogs {
                                       const std::string& title) override;
   std::optional<std::vector<std::string>> openFiles(QWidget* parent, const std::string& filter,
                                                     const std::string& title) override;
+  std::optional<std::vector<std::string>> openFilesFrom(QWidget* parent, const std::string& filter,
+                                                        const std::string& title,
+                                                        const std::string& folder) override;
   std::optional<std::string> saveFile(QWidget* parent, const std::string& filter,
                                       const std::string& title) override;
   std::optional<std::string> browseFolder(QWidget* parent, const std::string& title) override;
@@ -74,6 +86,8 @@ class ScriptedDialogs : public Dialogs {
   std::deque<std::optional<std::vector<std::string>>> manyFileAnswers;
   std::deque<std::optional<std::string>> folderAnswers;
   std::vector<Shown> shown;
+  // The starting folder given to each openFilesFrom, in order.
+  std::vector<std::string> startFolders;
   // Runs while a message box is "open", before it is closed.
   std::function<void(const Shown&)> onMessage;
 
@@ -81,6 +95,9 @@ class ScriptedDialogs : public Dialogs {
                                       const std::string& title) override;
   std::optional<std::vector<std::string>> openFiles(QWidget*, const std::string& filter,
                                                     const std::string& title) override;
+  std::optional<std::vector<std::string>> openFilesFrom(QWidget*, const std::string& filter,
+                                                        const std::string& title,
+                                                        const std::string& folder) override;
   std::optional<std::string> saveFile(QWidget*, const std::string& filter,
                                       const std::string& title) override;
   std::optional<std::string> browseFolder(QWidget*, const std::string& title) override;

@@ -1,0 +1,372 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <algorithm>
+#include <set>
+
+#include "platform/open_file_dialog.h"
+#include "search/add_files.h"
+#include "search/folder_search.h"
+#include "search/listed_extraction.h"
+#include "tests/app/app_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class FilesFoldersTest : public MainWindowTest {
+ protected:
+  // Writes each file with its own relative path as its one name element.
+  void tree(const TempDir& d, const Strings& files) {
+    for (const std::string& f : files) {
+      for (size_t at = f.find('/'); at != std::string::npos; at = f.find('/', at + 1))
+        ::mkdir((d.path() + "/" + f.substr(0, at)).c_str(), 0755);
+      d.write(f, "<name>" + f + "</name>");
+    }
+  }
+  Strings fullPaths() const {
+    Strings out;
+    for (int i = 0; i < window->form().fileList->count(); ++i)
+      out.emplace_back(window->form().fileList->hidden(i));
+    return out;
+  }
+  Strings names() const { return column(*window->form().resultTable, 1); }
+  Strings sorted(Strings s) const {
+    std::sort(s.begin(), s.end());
+    return s;
+  }
+  void runLater(std::function<void()> fn) {
+    QMetaObject::invokeMethod(window.get(), std::move(fn), Qt::QueuedConnection);
+  }
+  TempDir dir;
+};
+
+// The list is depth first: under every folder the items form one block, the
+// folder's own files first, then each sub-folder's block.
+void expectDepthFirst(const Strings& items) {
+  ASSERT_FALSE(items.empty());
+  std::set<std::string> folders{""};
+  for (const std::string& item : items)
+    for (size_t at = item.find('/'); at != std::string::npos; at = item.find('/', at + 1))
+      folders.insert(item.substr(0, at + 1));
+  for (const std::string& folder : folders) {
+    std::vector<size_t> under;
+    bool inSubFolder = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].compare(0, folder.size(), folder) != 0) continue;
+      under.push_back(i);
+      const bool own = items[i].find('/', folder.size()) == std::string::npos;
+      if (own) {
+        EXPECT_FALSE(inSubFolder) << items[i] << " after a sub-folder of '" << folder << "'";
+      }
+      inSubFolder = inSubFolder || !own;
+    }
+    EXPECT_EQ(under.back() - under.front() + 1, under.size()) << "'" << folder << "' is split";
+  }
+}
+
+// ---- adding several files ----
+
+TEST_F(FilesFoldersTest, AddFilesAppendsBareNamesKeepingFullPaths) {
+  const std::string other = dir.path() + "/other";
+  struct Case {
+    const char* what;
+    std::optional<Strings> chosen;
+    Strings items, paths;
+  } cases[] = {
+      {"cancel", std::nullopt, {"listed"}, {"/kept/listed"}},
+      {"one file", Strings{"/m/a.kml"}, {"listed", "a.kml"}, {"/kept/listed", "/m/a.kml"}},
+      {"three in dialog order",
+       Strings{"/m/c.kml", "/m/a.kml", "/m/b.kml"},
+       {"listed", "c.kml", "a.kml", "b.kml"},
+       {"/kept/listed", "/m/c.kml", "/m/a.kml", "/m/b.kml"}},
+      {"a ; and Chinese in a name",
+       Strings{"/m/x;y 中文.kml", "/m/z.kml"},
+       {"listed", "x;y 中文.kml", "z.kml"},
+       {"/kept/listed", "/m/x;y 中文.kml", "/m/z.kml"}},
+      {"at the root",
+       Strings{"/a.kml", "/b.kml"},
+       {"listed", "a.kml", "b.kml"},
+       {"/kept/listed", "/a.kml", "/b.kml"}},
+  };
+  for (const Case& c : cases) {
+    form().fileList->clearItems();
+    form().fileList->addItem("listed", "/kept/listed");
+    CurrentText = "text of the file read last";
+    SelectedFolder = "/chosen/";
+    dialogs.manyFileAnswers.push_back(c.chosen);
+    dialogs.shown.clear();
+    click("按钮4");
+    EXPECT_EQ(files(), c.items) << c.what;
+    EXPECT_EQ(fullPaths(), c.paths) << c.what;
+    for (int i = 0; i < form().fileList->count(); ++i)
+      EXPECT_FALSE(form().fileList->isChecked(i)) << c.what;
+    EXPECT_EQ(CurrentText, "text of the file read last") << c.what;
+    EXPECT_EQ(SelectedFolder, "/chosen/") << c.what;
+    ASSERT_EQ(dialogs.shown.size(), 1u) << c.what;
+    EXPECT_EQ(dialogs.shown[0].kind, "openMany");
+    EXPECT_EQ(dialogs.shown[0].title, "打开KML文件");
+    EXPECT_EQ(dialogs.shown[0].text, "KML文件|*.KML");
+  }
+  EXPECT_EQ(dialogs.startFolders, Strings(std::size(cases), ""));
+}
+
+TEST_F(FilesFoldersTest, AddingTheSameFilesAgainListsThemTwice) {
+  for (int i = 0; i < 2; ++i) {
+    dialogs.manyFileAnswers.push_back(Strings{"/m/a.kml", "/m/b.kml"});
+    window->OnToolbarClicked(2);
+  }
+  EXPECT_EQ(files(), (Strings{"a.kml", "b.kml", "a.kml", "b.kml"}));
+}
+
+TEST_F(FilesFoldersTest, ChoiceTooLargeForTheBufferSaysSoAndAddsNothing) {
+  dialogs.manyFileAnswers.push_back(Strings(500, "/m/0123456789abcdefghi"));
+  window->menuBar()->findChild<QAction*>("OnMenuAddFiles")->trigger();
+  EXPECT_TRUE(files().empty());
+  const auto shown = dialogs.messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, kTooManyFilesMessage);
+  EXPECT_EQ(shown[0].icon, MessageIcon::Error);
+}
+
+TEST_F(FilesFoldersTest, FilesAddedFromTwoFoldersAreReadByTheirFullPaths) {
+  TempDir second;
+  tree(dir, {"one.kml"});
+  tree(second, {"one.kml", "two.kml"});
+  dialogs.manyFileAnswers.push_back(Strings{dir.path() + "/one.kml"});
+  dialogs.manyFileAnswers.push_back(
+      Strings{second.path() + "/one.kml", second.path() + "/two.kml"});
+  click("按钮4");
+  click("按钮4");
+  SelectedFolder = dir.path() + "/";
+  checkPatterns({0});
+  click("按钮6");
+  EXPECT_EQ(files(), (Strings{"one.kml", "one.kml", "two.kml"}));
+  EXPECT_EQ(names(), (Strings{"one.kml", "one.kml", "two.kml"}));
+  EXPECT_EQ(CurrentText, "<name>two.kml</name>");
+}
+
+// ---- folder search ----
+
+TEST_F(FilesFoldersTest, FolderOrderIsDepthFirstWithEachFoldersFilesFirst) {
+  tree(dir, {"A.KML", "S/B.KML", "S/T/C.KML", "U/D.KML"});
+  dialogs.folderAnswers.push_back(dir.path());
+  click("按钮1");
+  const Strings sFirst = {"A.KML", "S/B.KML", "S/T/C.KML", "U/D.KML"};
+  const Strings uFirst = {"A.KML", "U/D.KML", "S/B.KML", "S/T/C.KML"};
+  EXPECT_TRUE(files() == sFirst || files() == uFirst) << ::testing::PrintToString(files());
+  EXPECT_EQ(SelectedFolder, dir.path() + "/");
+  for (int i = 0; i < form().fileList->count(); ++i)
+    EXPECT_EQ(readFile(SelectedFolder + std::string(form().fileList->text(i))),
+              "<name>" + std::string(form().fileList->text(i)) + "</name>");
+  EXPECT_EQ(window->focusWidget(), control<QListView>("列表框1"));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "folder");
+  EXPECT_EQ(dialogs.shown[0].title, "请选择文件夹,搜索KML");
+}
+
+TEST_F(FilesFoldersTest, BadTreeListsEveryKmlFileOnceAndNothingElse) {
+  tree(dir, {"a.kml", "B.KML", "c.Kml", ".hidden.kml", "skip.txt", "x.kml/in.kml",
+             "sub/deep/er/last.kml", "sub/x;y 中文.kml", "中文目录/f.KML", ".dot/g.kml"});
+  const std::string d = dir.path();
+  ASSERT_EQ(::symlink("..", (d + "/sub/up").c_str()), 0);  // a link cycle
+  ASSERT_EQ(::symlink("sub", (d + "/sub.kml").c_str()), 0);
+  ASSERT_EQ(::mkfifo((d + "/pipe.kml").c_str(), 0644), 0);
+  dialogs.folderAnswers.push_back(d + "/");  // already ends with the separator
+  window->OnToolbarClicked(3);
+  EXPECT_EQ(sorted(files()),
+            sorted({"a.kml", "B.KML", "c.Kml", ".hidden.kml", "x.kml/in.kml",
+                    "sub/deep/er/last.kml", "sub/x;y 中文.kml", "中文目录/f.KML", ".dot/g.kml"}));
+  expectDepthFirst(files());
+  EXPECT_EQ(SelectedFolder, d + "/");
+  Strings expected;
+  for (const std::string& f : files()) expected.push_back(d + "/" + f);
+  EXPECT_EQ(fullPaths(), expected);
+}
+
+TEST_F(FilesFoldersTest, CancelRunTwiceAndEmptyFolder) {
+  tree(dir, {"a.kml", "s/b.kml"});
+  TempDir empty;
+  tree(empty, {"s/none.txt"});
+  form().resultTable->appendRow("kept");
+  struct Step {
+    std::optional<std::string> answer;
+    Strings items;
+    std::string selected;
+    bool focused;
+  } steps[] = {
+      {dir.path(), {"a.kml", "s/b.kml"}, dir.path() + "/", true},
+      {dir.path(), {"a.kml", "s/b.kml"}, dir.path() + "/", true},
+      {std::nullopt, {}, "", false},
+      {empty.path(), {}, empty.path() + "/", true},
+  };
+  for (const Step& s : steps) {
+    control<QWidget>("按钮2")->setFocus();
+    dialogs.folderAnswers.push_back(s.answer);
+    window->menuBar()->findChild<QAction*>("OnMenuSearchFolder")->trigger();
+    EXPECT_EQ(files(), s.items);
+    EXPECT_EQ(SelectedFolder, s.selected);
+    EXPECT_EQ(window->focusWidget() == control<QListView>("列表框1"), s.focused);
+    EXPECT_EQ(form().resultTable->rows(), 1);
+  }
+}
+
+TEST_F(FilesFoldersTest, ClosingTheWindowDuringTheSearchEndsIt) {
+  Strings many;
+  for (int i = 0; i < 30; ++i) many.push_back("f" + std::to_string(i) + "/a.kml");
+  tree(dir, many);
+  bool closedEvent = false;
+  runLater([&] { closedEvent = window->close(); });
+  dialogs.folderAnswers.push_back(dir.path());
+  click("按钮1");
+  EXPECT_TRUE(closedEvent);
+  EXPECT_LT(files().size(), many.size());
+  EXPECT_NE(window->focusWidget(), control<QListView>("列表框1"));
+}
+
+TEST_F(FilesFoldersTest, SecondFolderCommandDuringASearchReplacesIt) {
+  Strings many;
+  for (int i = 0; i < 30; ++i) many.push_back("f" + std::to_string(i) + "/a.kml");
+  tree(dir, many);
+  TempDir second;
+  tree(second, {"x.kml", "y/z.kml"});
+  checkPatterns({0});
+  for (const char* outer : {"按钮1", "按钮3"}) {
+    for (const char* inner : {"按钮1", "按钮3"}) {
+      const std::string what = std::string(outer) + " then " + inner;
+      dialogs.folderAnswers = {dir.path(), second.path()};
+      runLater([&] { click(inner); });
+      click(outer);
+      EXPECT_EQ(files(), (Strings{"x.kml", "y/z.kml"})) << what;
+      EXPECT_EQ(SelectedFolder, second.path() + "/") << what;
+      const Strings rows = std::string(inner) == "按钮3" ? Strings{"x.kml", "y/z.kml"} : Strings{};
+      EXPECT_EQ(names(), rows) << what;
+    }
+  }
+}
+
+// ---- extraction over the listed files ----
+
+TEST_F(FilesFoldersTest, NoPatternChecked) {
+  tree(dir, {"a.kml"});
+  form().fileList->addItem("listed", dir.path() + "/a.kml");
+  form().resultTable->appendRow("old");
+  SelectedFolder = "/before/";
+  // The folder variant says so and changes nothing.
+  click("按钮3");
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "message");
+  EXPECT_EQ(dialogs.shown[0].text, "无法搜索,请先选择参数列表框参数");
+  EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::None);
+  EXPECT_EQ(dialogs.shown[0].title, "");
+  EXPECT_EQ(files(), Strings{"listed"});
+  EXPECT_EQ(form().resultTable->rows(), 1);
+  EXPECT_EQ(SelectedFolder, "/before/");
+  // The listed-files variant empties the table and says nothing.
+  click("按钮6");
+  EXPECT_EQ(form().resultTable->rows(), 0);
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(FilesFoldersTest, CancelledFolderExtractionLeavesEverythingEmpty) {
+  checkPatterns({0});
+  form().fileList->addItem("listed", "/x/listed");
+  form().resultTable->appendRow("old");
+  SelectedFolder = "/before/";
+  dialogs.folderAnswers.push_back(std::nullopt);
+  window->OnToolbarClicked(4);
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(form().resultTable->rows(), 0);
+  EXPECT_EQ(SelectedFolder, "");
+}
+
+TEST_F(FilesFoldersTest, EveryListedFileIsReadInListOrderCheckedOrNot) {
+  tree(dir, {"1.kml", "2.kml", "3.kml"});
+  for (const char* f : {"1.kml", "2.kml", "3.kml"})
+    form().fileList->addItem(f, dir.path() + "/" + f);
+  form().fileList->setChecked(1, true);
+  checkPatterns({0});
+  window->OnToolbarClicked(5);
+  EXPECT_EQ(names(), (Strings{"1.kml", "2.kml", "3.kml"}));
+  EXPECT_EQ(column(*form().resultTable, 0), (Strings{"1", "1", "1"}));
+}
+
+TEST_F(FilesFoldersTest, RowsComeByFileThenByPatternAndRepeatAlike) {
+  dir.write("one.kml", "<name>n1</name><coordinates>1,2,0</coordinates><name>n2</name>");
+  dir.write("two.kml", "<coordinates>3,4</coordinates><name>n3</name>");
+  for (const char* f : {"one.kml", "two.kml"}) form().fileList->addItem(f, dir.path() + "/" + f);
+  checkPatterns({0, 3});
+  using Row = Strings;
+  const std::vector<Row> expected = {
+      {"1", "n1", "", ""}, {"2", "n2", "", ""},  // one.kml, names
+      {"1", "", "1", "2"},                       // one.kml, coordinates
+      {"1", "n3", "", ""},                       // two.kml, names
+      {"1", "", "3", "4"},                       // two.kml, coordinates
+  };
+  for (int run = 0; run < 2; ++run) {
+    window->menuBar()->findChild<QAction*>("OnMenuSearchListedFiles")->trigger();
+    std::vector<Row> rows;
+    for (int r = 0; r < form().resultTable->rows(); ++r) {
+      Row row;
+      for (int c = 0; c < 4; ++c) row.emplace_back(form().resultTable->cell(r, c));
+      rows.push_back(row);
+    }
+    EXPECT_EQ(rows, expected) << "run " << run;
+    EXPECT_EQ(CheckedPatterns.size(), 2u);
+  }
+}
+
+TEST_F(FilesFoldersTest, FilesThatCannotBeReadGiveNoRowsAndTheRunGoesOn) {
+  tree(dir, {"first.kml", "last.kml", "folder.kml/inside.kml"});
+  const std::string d = dir.path();
+  ASSERT_EQ(::mkfifo((d + "/pipe.kml").c_str(), 0644), 0);
+  const std::string gone = dir.write("gone.kml", "<name>gone</name>");
+  form().fileList->addItem("first.kml", d + "/first.kml");
+  form().fileList->addItem("gone.kml", gone);
+  form().fileList->addItem("folder.kml", d + "/folder.kml");
+  form().fileList->addItem("pipe.kml", d + "/pipe.kml");
+  form().fileList->addItem("last.kml", d + "/last.kml");
+  ::unlink(gone.c_str());
+  checkPatterns({0});
+  click("按钮6");
+  EXPECT_EQ(names(), (Strings{"first.kml", "last.kml"}));
+}
+
+TEST_F(FilesFoldersTest, FolderExtractionReadsFilesDeepDown) {
+  tree(dir, {"top.kml", "a/b/c/deep.KML", "a/mid.kml", "note.txt"});
+  checkPatterns({0});
+  form().fileList->addItem("old", "/x/old");
+  dialogs.folderAnswers.push_back(dir.path());
+  click("按钮3");
+  EXPECT_EQ(sorted(names()), sorted({"top.kml", "a/b/c/deep.KML", "a/mid.kml"}));
+  EXPECT_EQ(names(), files());
+  EXPECT_EQ(SelectedFolder, dir.path() + "/");
+  // The folder variant does not move the focus.
+  EXPECT_NE(window->focusWidget(), control<QListView>("列表框1"));
+}
+
+TEST_F(FilesFoldersTest, EmptySelectedFolderReadsItemTextAsThePath) {
+  tree(dir, {"a.kml"});
+  SelectedFolder.clear();
+  form().fileList->addItem(dir.path() + "/a.kml");  // no path kept beside it
+  checkPatterns({0});
+  click("按钮6");
+  EXPECT_EQ(names(), Strings{"a.kml"});
+}
+
+// ---- every control works ----
+
+TEST_F(FilesFoldersTest, NoControlIsDisabled) {
+  for (const char* b :
+       {"提取按钮", "按钮2", "按钮4", "按钮1", "按钮3", "按钮6", "按钮5", "按钮7", "按钮8"})
+    EXPECT_TRUE(control<QPushButton>(b)->isEnabled()) << b;
+  for (QAction* a : window->menuBar()->findChildren<QAction*>())
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+}
+
+}  // namespace
+}  // namespace orv::test
