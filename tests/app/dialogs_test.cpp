@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -46,21 +47,40 @@ class ModalDriver : public QObject {
  private:
   void poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == last_) return;
-    last_ = modal;
+    if (!modal || std::find(handled_.begin(), handled_.end(), modal) != handled_.end()) return;
+    handled_.emplace_back(modal);
     if (next_ >= steps_.size()) {
       ADD_FAILURE() << "unexpected dialog " << utf8(modal->metaObject()->className());
       if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
       return;
     }
-    steps_[next_++](modal);
+    // Run as a posted call, so that the polling goes on while a step waits for
+    // a further dialog that it opened.
+    QMetaObject::invokeMethod(
+        this,
+        [this, step = next_++, target = QPointer<QWidget>(modal)] {
+          if (target) steps_[step](target);
+          // A step that failed half-way must not leave the test waiting.
+          if (target && target->isVisible()) {
+            ADD_FAILURE() << "dialog left open by step " << step;
+            if (auto* d = qobject_cast<QDialog*>(target.data())) d->reject();
+          }
+        },
+        Qt::QueuedConnection);
   }
 
   std::vector<Step> steps_;
   size_t next_ = 0;
-  QPointer<QWidget> last_;
+  std::vector<QPointer<QWidget>> handled_;  // each dialog is answered once
   QTimer timer_;
 };
+
+// Types a name into a file dialog's name box, as a user would.
+void typeName(QFileDialog* dialog, const QString& name) {
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_TRUE(edit);
+  edit->setText(name);
+}
 
 Strings comboItems(QWidget* dialog) {
   Strings items;
@@ -153,6 +173,36 @@ TEST(ToolkitDialogs, FileTypeBoxShowsTheDescriptionAndMatchesAnyCase) {
   }
 }
 
+TEST(ToolkitDialogs, FileNotFoundWarningIsChinese) {
+  TempDir dir;
+  std::string warning;
+  std::string warningOk;
+  ModalDriver driver({
+      [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->setDirectory(QString::fromStdString(dir.path()));
+        typeName(dialog, QStringLiteral("missing.kml"));
+        static_cast<QDialog*>(dialog)->accept();  // warns, then stays open
+        dialog->reject();
+      },
+      [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(box);
+        warning = utf8(box->text());
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_TRUE(ok);
+        warningOk = utf8(ok->text());
+        ok->click();
+      },
+  });
+  EXPECT_EQ(QtDialogs().openFile(nullptr, "文本文件(*.txt或KML)|*.txt;*.kml", ""), std::nullopt);
+  EXPECT_EQ(driver.answered(), 2u);
+  EXPECT_NE(warning.find("missing.kml"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("文件未找到"), std::string::npos) << warning;
+  EXPECT_EQ(warningOk, "确定");
+}
+
 TEST(ToolkitDialogs, MessageBoxWithoutTitleShowsNoProgramName) {
   // The fault shows only where the program has a name for X11 to put there.
   ASSERT_FALSE(QCoreApplication::applicationName().trimmed().isEmpty());
@@ -217,7 +267,7 @@ TEST_F(RealDialogsTest, AnalysisShowsChineseDialogsAndNoProgramNameInTitles) {
         ASSERT_TRUE(dialog);
         box = comboItems(dialog);
         openButtons = buttonTexts(dialog);
-        dialog->selectFile(QString::fromStdString(path));
+        typeName(dialog, QString::fromStdString(path));
         static_cast<QDialog*>(dialog)->accept();
       },
       [&](QWidget* modal) {
