@@ -40,9 +40,9 @@ class ByteTableModel : public QAbstractTableModel {
   void clearRows();
   // Announces the rows appended since the last batch.
   void flush();
-  // Rows of one line: a cell is shown with its line breaks and runs of blanks
-  // folded into single spaces and no blanks at its ends (its tooltip and its
-  // bytes keep them).
+  // Rows of one line: a cell is shown with each of its line breaks (CR LF, CR
+  // or LF) as one blank; blanks inside the value stay as they are. Its tooltip
+  // and its bytes keep the line breaks.
   void setSingleLineDisplay(bool on) { singleLine_ = on; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
