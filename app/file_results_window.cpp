@@ -27,7 +27,6 @@ int shownLines(std::string_view text) {
 
 FileResultsWindow::FileResultsWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
   describeWindow(this, "FileResultsWindow", "", 556, 399);
-  setWindowTitle(ShownTitle(""));
   auto h = [](const char* s) { return QString::fromUtf8(s); };
   table_ = new ByteTableModel({h("序号"), h("名字"), h("经度"), h("纬度"), h("点")}, this);
   view_ = new QTableView(this);

@@ -434,7 +434,8 @@ TEST(MifMidLayout, WindowsAndControlsAsDescribed) {
     EXPECT_EQ(window->parentWidget(), &mainWindow);
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_FALSE(window->isModal());
-    EXPECT_EQ(window->windowTitle(), QString());
+    // A single blank, so that X11 shows no program name in the caption.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" "));
     EXPECT_EQ(window->size(), c.client);
     auto* button = test::find<QPushButton>(window, "按钮1");
     auto* box = test::find<QsciScintilla>(window, "编辑框1");
