@@ -137,14 +137,25 @@ int memoCallout(pcre2_callout_block* block, void* data) {
       return scan.from <= pos && pos <= scan.to ? 1 : 0;
     }
     case 3: {
-      if (block->capture_top < 2 || block->offset_vector[3] == PCRE2_UNSET) return 0;
+      if (block->capture_top < 2 || block->offset_vector[3] == PCRE2_UNSET) return 1;
       const size_t from = block->offset_vector[3];
-      Memo::Scan& scan = memo->scans[memo->subject[from - 1]];
-      // Keep the scan that reaches further back when both end at the same place.
-      if (scan.to == pos && scan.from <= from) return 0;
-      scan.from = from;
-      scan.to = pos;
-      return 0;
+      memo->scans[memo->subject[from - 1]] = Memo::Scan{from, pos};
+      return 1;
+    }
+    case 4: {
+      const Memo::Scan& scan = memo->scans[memo->subject[pos - 1]];
+      if (scan.from != pos) return 0;
+      // Backslashes are rare: look for them, then at the byte after each.
+      const unsigned char quote = memo->subject[pos - 1];
+      const unsigned char* at = memo->subject + pos;
+      const unsigned char* const end = memo->subject + scan.to;
+      while (at < end) {
+        at = static_cast<const unsigned char*>(std::memchr(at, '\\', end - at));
+        if (!at || at + 1 >= end) return 1;
+        if (at[1] == quote) return 0;
+        ++at;
+      }
+      return 1;
     }
     default:
       return 0;
@@ -214,7 +225,11 @@ struct Regex::Search::State {
     ++impl.abandoned;
     budget -= std::min<uint64_t>(budget, limit);
     if (budget == 0 && limit > kSpentLimit) setLimit(kSpentLimit);
-    // What the aborted attempt marked is not known to have failed.
+    forgetPositions();
+  }
+
+  // What an aborted attempt marked is not known to have failed.
+  void forgetPositions() {
     if (memo) memo->clearPositions();
   }
 
@@ -228,12 +243,14 @@ struct Regex::Search::State {
       stack = pcre2_jit_stack_create(64 * 1024, kJitStackMax, nullptr);
       if (stack) {
         pcre2_jit_stack_assign(mc, nullptr, stack);
+        forgetPositions();
         rc = pcre2_match(code, subject, length, at, options, md, mc);
       }
     }
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT && anchored) {
       // One attempt deeper than the JIT stack: the interpreter keeps its
       // backtracking on the heap, so a tag of many megabytes is still found.
+      forgetPositions();
       rc = pcre2_match(impl.code, subject, length, at, PCRE2_ANCHORED | PCRE2_NO_JIT, md, mc);
     }
     return rc;

@@ -47,10 +47,14 @@ class Regex {
   //          fails at once (the first arrival found nothing, or its attempt
   //          would have ended with a match).
   //   (?C2)  just after capture group 1 has taken a quote byte: fails at
-  //          once when an earlier scan for the same quote byte, started at
-  //          or before here, was recorded as failed past here.
-  //   (?C3)  records that the scan for group 1's quote, from just after the
-  //          quote up to here, found no closing quote that led to a match.
+  //          once when a scan for the same quote byte, started at or before
+  //          here, was recorded (?C3) past here; its quotes were all tried.
+  //   (?C3)  at the byte 7 or the end of the text that stopped the scan for
+  //          group 1's quote: records that no quote in between that follows
+  //          no backslash led to a match. The scan goes on with the quotes
+  //          after a backslash, from the last to the first.
+  //   (?C4)  where those quotes are tried: fails at once when the recorded
+  //          scan holds no backslash followed by the quote byte.
   // The caller vouches that the pattern keeps these promises.
   bool CompileWithMemo(std::string_view pattern);
 

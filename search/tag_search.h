@@ -24,13 +24,15 @@ namespace orv {
 //   as well, so only the backslash is kept apart.
 // - A quoted value ends at a quote byte before the next byte 7 (which the
 //   value cannot hold); the original tries such quotes in text order, those
-//   after a backslash last, from the last to the first. The two branches
-//   below try them in that order without a backtracking frame per byte.
+//   after a backslash last, from the last to the first. The branches below
+//   try them in that order, jumping from quote to quote, without a
+//   backtracking frame per byte (a start tag of many megabytes is found).
 // - What follows a closed value depends only on the position, so a position
 //   reached twice (?C1) and a quote scan inside one that failed (?C2, ?C3)
-//   fail at once.
+//   fail at once, and quotes after a backslash are tried only when the scan
+//   holds one (?C4).
 inline constexpr std::string_view kTagSearchPattern =
-    R"re(<(?:\\)?(?:\w+:)?\w++(?:(?C1)(?:\w++|\s|(?<=\w)(?<![<\\:=]\w)\s*=\s*(?:(["'])(?C2)(?:[^\x07]*?(?<!\\)\1|[^\x07]*(?<=\\)\1|[^\x07]*+(?C3)(*FAIL))|\w++(?:(?<=\w\w)|(?!\s*=)))))*?(?:\\/s*)?>)re";
+    R"re(<(?:\\)?(?:\w+:)?\w++(?:(?C1)(?:\w++|\s|(?<=\w)(?<![<\\:=]\w)\s*=\s*(?:(?|(")(?C2)(?:(?:[^\x07"]*+")*?[^\x07"]*+(?:"(?<!\\")|(?!")(?C3)(*FAIL))|(?C4)(?:[^\x07"]*+")*(?<=\\"))|(')(?C2)(?:(?:[^\x07']*+')*?[^\x07']*+(?:'(?<!\\')|(?!')(?C3)(*FAIL))|(?C4)(?:[^\x07']*+')*(?<=\\')))|\w++(?:(?<=\w\w)|(?!\s*=)))))*?(?:\\/s*)?>)re";
 
 // Compiles the tag pattern held by the hidden edit box for the tag search: the
 // described pattern is compiled in its equivalent form above, any other text
