@@ -23,14 +23,13 @@ uint32_t matchLimitFor(size_t textSize) {
 // The bound of each attempt once the search's shared budget is spent.
 constexpr uint32_t kSpentLimit = 200'000;
 
-constexpr size_t kJitStackMax = 64u << 20;
-// Heap the interpreter may take for an attempt that the JIT stack cannot hold
-// (a start tag of many megabytes), in KiB.
-constexpr uint32_t kInterpreterHeapKiB = 256u << 10;
+constexpr size_t kJitStackMin = 64u << 20;
+constexpr size_t kJitStackMax = 1u << 30;
+constexpr size_t kJitStackPerByte = 32;
 
 // Start positions tried between two looks at the clock, at first; the window
 // grows while windows are quick and shrinks when one is slow.
-constexpr size_t kFirstWindow = 256;
+constexpr size_t kFirstWindow = 16;
 
 }  // namespace
 
@@ -194,7 +193,6 @@ struct Regex::Search::State {
     fullLimit = matchLimitFor(length);
     budget = fullLimit;
     setLimit(fullLimit);
-    pcre2_set_heap_limit(mc, kInterpreterHeapKiB);
     if (impl.memo) {
       memo = std::make_unique<Memo>();
       memo->subject = subject;
@@ -238,20 +236,17 @@ struct Regex::Search::State {
     const uint32_t options = anchored && !impl.anchored ? PCRE2_ANCHORED : 0;
     int rc = pcre2_match(code, subject, length, at, options, md, mc);
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !stack) {
-      // The JIT's own small stack was not enough: give it a large one. Made
-      // only when needed, as most searches never need it.
-      stack = pcre2_jit_stack_create(64 * 1024, kJitStackMax, nullptr);
+      // The JIT's own small stack was not enough: give it one in step with
+      // the text (an attempt may need a few dozen bytes per byte it passes,
+      // a start tag of many megabytes say). Only the pages used are ever
+      // touched, and most searches never need it.
+      const size_t size = std::clamp<size_t>(length * kJitStackPerByte, kJitStackMin, kJitStackMax);
+      stack = pcre2_jit_stack_create(64 * 1024, size, nullptr);
       if (stack) {
         pcre2_jit_stack_assign(mc, nullptr, stack);
         forgetPositions();
         rc = pcre2_match(code, subject, length, at, options, md, mc);
       }
-    }
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT && anchored) {
-      // One attempt deeper than the JIT stack: the interpreter keeps its
-      // backtracking on the heap, so a tag of many megabytes is still found.
-      forgetPositions();
-      rc = pcre2_match(impl.code, subject, length, at, PCRE2_ANCHORED | PCRE2_NO_JIT, md, mc);
     }
     return rc;
   }
