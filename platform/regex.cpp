@@ -235,17 +235,21 @@ struct Regex::Search::State {
     pcre2_code* code = anchored && impl.anchored ? impl.anchored : impl.code;
     const uint32_t options = anchored && !impl.anchored ? PCRE2_ANCHORED : 0;
     int rc = pcre2_match(code, subject, length, at, options, md, mc);
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !stack) {
-      // The JIT's own small stack was not enough: give it one in step with
-      // the text (an attempt may need a few dozen bytes per byte it passes,
-      // a start tag of many megabytes say). Only the pages used are ever
-      // touched, and most searches never need it.
-      const size_t size = std::clamp<size_t>(length * kJitStackPerByte, kJitStackMin, kJitStackMax);
-      stack = pcre2_jit_stack_create(64 * 1024, size, nullptr);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT && impl.jit) {
+      // The JIT's own small stack was not enough: give this call one in step
+      // with the text (an attempt may need a few dozen bytes per byte it
+      // passes, a start tag of many megabytes say). Only the pages used are
+      // touched. Later calls go back to the small stack, which is faster.
+      if (!stack) {
+        const size_t size =
+            std::clamp<size_t>(length * kJitStackPerByte, kJitStackMin, kJitStackMax);
+        stack = pcre2_jit_stack_create(64 * 1024, size, nullptr);
+      }
       if (stack) {
         pcre2_jit_stack_assign(mc, nullptr, stack);
         forgetPositions();
         rc = pcre2_match(code, subject, length, at, options, md, mc);
+        pcre2_jit_stack_assign(mc, nullptr, nullptr);
       }
     }
     return rc;
