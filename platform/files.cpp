@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/text.h"
 
@@ -23,43 +24,45 @@ mode_t currentUmask() {
 }  // namespace
 
 std::string ReadWholeFileAsText(const std::string& path) {
+  // Without O_NONBLOCK, opening a named pipe waits for a writer before the
+  // file type can even be tested; only regular files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::string();
   std::string text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return text;
-  }
-  // One buffer of the file's size, filled in blocks; the read stops at the
-  // first zero byte. A file that grows meanwhile is read to its end all the same.
-  text.reserve(static_cast<size_t>(st.st_size));
-  constexpr size_t kBlock = 1 << 22;
-  char spill[1 << 16];
   bool failed = false;
-  for (;;) {
-    const size_t old = text.size();
-    const size_t room = text.capacity() - old;
-    char* into = room > 0 ? nullptr : spill;
-    const size_t want = room > 0 ? std::min(room, kBlock) : sizeof spill;
-    if (!into) {
-      text.resize(old + want);
-      into = text.data() + old;
+  try {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<unsigned long long>(st.st_size) >= text.max_size()) {
+      failed = true;
+    } else {
+      // The size at open bounds the read, so a file that keeps growing
+      // meanwhile is not followed; the read stops at the first zero byte.
+      const size_t size = static_cast<size_t>(st.st_size);
+      text.reserve(size);
+      constexpr size_t kBlock = 1 << 22;
+      while (text.size() < size) {
+        const size_t old = text.size();
+        const size_t want = std::min(size - old, kBlock);
+        text.resize(old + want);
+        ssize_t got;
+        do {
+          got = ::read(fd, text.data() + old, want);
+        } while (got < 0 && errno == EINTR);
+        text.resize(old + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got <= 0) {
+          failed = got < 0;
+          break;
+        }
+        if (const void* zero = std::memchr(text.data() + old, 0, static_cast<size_t>(got))) {
+          text.resize(static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
+          break;
+        }
+      }
     }
-    ssize_t got;
-    do {
-      got = ::read(fd, into, want);
-    } while (got < 0 && errno == EINTR);
-    if (into != spill) text.resize(old + static_cast<size_t>(std::max<ssize_t>(got, 0)));
-    if (got <= 0) {
-      failed = got < 0;
-      break;
-    }
-    if (into == spill) text.append(spill, static_cast<size_t>(got));
-    if (const void* zero = std::memchr(text.data() + old, 0, static_cast<size_t>(got))) {
-      text.resize(static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
-      break;
-    }
+  } catch (const std::bad_alloc&) {
+    // A file too large for the memory that can be had counts as unreadable.
+    failed = true;
   }
   ::close(fd);
   if (failed) return std::string();

@@ -7,8 +7,11 @@
 
 namespace orv {
 
-// The whole content of a file, taken as text up to its first zero byte.
-// A file that cannot be read (missing, a folder, no permission) gives "".
+// The content of a regular file as it was when opened (a file that grows
+// meanwhile is read up to its size at open), taken as text up to its first
+// zero byte. Anything else gives "" at once without blocking: a file that
+// cannot be read (missing, no permission), a folder, a named pipe, a device,
+// and a file too large for the memory that can be had for it.
 std::string ReadWholeFileAsText(const std::string& path);
 
 // Creates or replaces the file with exactly these bytes. False when the file

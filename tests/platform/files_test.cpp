@@ -1,7 +1,19 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "tests/support/test_support.h"
 
@@ -28,6 +40,152 @@ TEST(Files, UnreadableGivesEmptyText) {
   orv::test::TempDir dir;
   EXPECT_EQ(orv::ReadWholeFileAsText(dir.path() + "/missing.kml"), "");
   EXPECT_EQ(orv::ReadWholeFileAsText(dir.path()), "");  // a folder
+}
+
+// Anything but a regular file is an empty text at once: opening a named pipe
+// for reading must not wait for a writer, and a device must not be read on and
+// on. Should the read block all the same, the pipe is given a writer so that
+// the test fails instead of hanging.
+struct NotRegularCase {
+  const char* name;
+  std::string (*make)(const orv::test::TempDir&);
+};
+
+void PrintTo(const NotRegularCase& c, std::ostream* os) { *os << c.name; }
+
+class FilesNotRegular : public ::testing::TestWithParam<NotRegularCase> {};
+
+TEST_P(FilesNotRegular, GivesEmptyTextWithoutBlocking) {
+  orv::test::TempDir dir;
+  const std::string path = GetParam().make(dir);
+  ASSERT_FALSE(path.empty());
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::string text = "unset";
+  std::thread reader([&] {
+    std::string got = orv::ReadWholeFileAsText(path);
+    std::lock_guard<std::mutex> lock(m);
+    text = std::move(got);
+    done = true;
+    cv.notify_one();
+  });
+  bool blocked;
+  {
+    std::unique_lock<std::mutex> lock(m);
+    blocked = !cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+  }
+  if (blocked) {
+    const int w = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (w >= 0) ::close(w);
+  }
+  reader.join();
+  EXPECT_FALSE(blocked) << "reading " << GetParam().name << " blocked";
+  EXPECT_EQ(text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FilesNotRegular,
+    ::testing::Values(
+        NotRegularCase{"folder", [](const orv::test::TempDir& d) { return d.path(); }},
+        NotRegularCase{"fifo",
+                       [](const orv::test::TempDir& d) {
+                         const std::string p = d.path() + "/pipe.kml";
+                         return ::mkfifo(p.c_str(), 0600) == 0 ? p : std::string();
+                       }},
+        NotRegularCase{"zero_device",
+                       [](const orv::test::TempDir&) { return std::string("/dev/zero"); }},
+        NotRegularCase{"null_device",
+                       [](const orv::test::TempDir&) { return std::string("/dev/null"); }}),
+    [](const ::testing::TestParamInfo<NotRegularCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// A file that keeps growing while it is read (like `yes >> f`) is read up to
+// the size it had when it was opened. Appending starts once the first block
+// has been read, which is after the size was taken.
+TEST(Files, GrowingFileIsReadUpToItsSizeAtOpen) {
+  orv::test::TempDir dir;
+  const std::string start(64u << 20, 'y');
+  const std::string path = dir.write("growing.kml", start);
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_ACCESS), 0);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    char event[sizeof(inotify_event) + 256];
+    if (::read(watch, event, sizeof event) <= 0) return;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    const std::string chunk(1u << 20, 'y');
+    for (int i = 0; i < 512 && !stop; ++i) out.write(chunk.data(), chunk.size()).flush();
+  });
+  const std::string text = orv::ReadWholeFileAsText(path);
+  stop = true;
+  writer.join();
+  ::close(watch);
+  EXPECT_EQ(text.size(), start.size());
+  EXPECT_EQ(text.find_first_not_of('y'), std::string::npos);
+}
+
+// Files larger than the memory that can be had for them count as unreadable
+// instead of ending the program. A sparse file costs no disk space.
+struct HugeCase {
+  const char* name;
+  std::string head;
+  long long size;
+};
+
+void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.name; }
+
+class FilesHuge : public ::testing::TestWithParam<HugeCase> {};
+
+TEST_P(FilesHuge, SparseFileIsEmptyTextOrItsTextBeforeTheHole) {
+  orv::test::TempDir dir;
+  const std::string path = dir.write("huge.kml", GetParam().head);
+  ASSERT_EQ(::truncate(path.c_str(), GetParam().size), 0);
+  std::string text = "unset";
+  EXPECT_NO_THROW(text = orv::ReadWholeFileAsText(path));
+  // Where the memory can be had (overcommitted), the read stops at the hole's
+  // first zero byte; otherwise the file cannot be held and gives "".
+  EXPECT_TRUE(text.empty() || text == GetParam().head) << text.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FilesHuge,
+                         ::testing::Values(HugeCase{"all_hole_200GB", "", 200LL << 30},
+                                           HugeCase{"text_then_hole_200GB", "<a>", 200LL << 30}),
+                         [](const ::testing::TestParamInfo<HugeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Under an address-space limit (as with `ulimit -v`) a file that cannot be
+// held reads as "" and the program goes on. Run in a child process so the
+// limit does not reach the other tests.
+TEST(Files, FileBeyondTheAddressSpaceLimitIsEmptyText) {
+  orv::test::TempDir dir;
+  const std::string path = dir.write("big.kml", "<Placemark><name>x</name>");
+  ASSERT_EQ(::truncate(path.c_str(), 1LL << 30), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long long vmKb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) vmKb = std::atoll(line.c_str() + 7);
+    const rlim_t limit = static_cast<rlim_t>(vmKb + (256 << 10)) << 10;
+    const rlimit lim{limit, limit};
+    if (vmKb == 0 || ::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(3);
+    int code = 2;
+    try {
+      code = orv::ReadWholeFileAsText(path).empty() ? 0 : 1;
+    } catch (...) {
+      code = 4;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: text read, 3: no limit set, 4: exception";
 }
 
 TEST(Files, WriteReplacesWholeAndFailureKeepsOldContent) {
