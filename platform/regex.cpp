@@ -99,7 +99,35 @@ struct Memo {
     size_t to = 0;
   };
   std::array<Scan, 256> scans{};
+  // Per quote byte: a stretch known to hold no backslash followed by it.
+  // Nested scans ask about stretches that share their end and start ever
+  // earlier, so each byte is looked at about once.
+  std::array<Scan, 256> clear{};
   const unsigned char* subject = nullptr;
+
+  // True when [from, to) holds a backslash followed by `quote`.
+  bool holdsEscapedQuote(unsigned char quote, size_t from, size_t to) {
+    Scan& known = clear[quote];
+    size_t end = to;
+    if (known.from <= to && to <= known.to) {
+      if (from >= known.from) return false;
+      end = known.from + 1;  // the pair may straddle the known stretch's start
+    }
+    const unsigned char* at = subject + from;
+    const unsigned char* const stop = subject + std::min(end, to);
+    while (at < stop) {
+      // Backslashes are rare: look for them, then at the byte after each.
+      at = static_cast<const unsigned char*>(std::memchr(at, '\\', stop - at));
+      if (!at) break;
+      if (at + 1 < subject + to && at[1] == quote) return true;
+      ++at;
+    }
+    if (known.from <= to && to <= known.to)
+      known.from = from;
+    else
+      known = Scan{from, to};
+    return false;
+  }
 
   void clearPositions() {
     for (auto& page : pages) page.reset();
@@ -141,20 +169,19 @@ int memoCallout(pcre2_callout_block* block, void* data) {
       memo->scans[memo->subject[from - 1]] = Memo::Scan{from, pos};
       return 1;
     }
+    case 5: {
+      if (block->capture_top < 2 || block->offset_vector[3] == PCRE2_UNSET) return 0;
+      const size_t from = block->offset_vector[3];
+      Memo::Scan& scan = memo->scans[memo->subject[from - 1]];
+      const size_t quoteAt = pos - 1;
+      if (!(scan.from <= quoteAt && quoteAt < scan.to)) return 0;
+      if (from < scan.from) scan.from = from;
+      return 1;
+    }
     case 4: {
       const Memo::Scan& scan = memo->scans[memo->subject[pos - 1]];
       if (scan.from != pos) return 0;
-      // Backslashes are rare: look for them, then at the byte after each.
-      const unsigned char quote = memo->subject[pos - 1];
-      const unsigned char* at = memo->subject + pos;
-      const unsigned char* const end = memo->subject + scan.to;
-      while (at < end) {
-        at = static_cast<const unsigned char*>(std::memchr(at, '\\', end - at));
-        if (!at || at + 1 >= end) return 1;
-        if (at[1] == quote) return 0;
-        ++at;
-      }
-      return 1;
+      return memo->holdsEscapedQuote(memo->subject[pos - 1], pos, scan.to) ? 0 : 1;
     }
     default:
       return 0;

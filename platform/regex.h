@@ -55,6 +55,10 @@ class Regex {
   //          after a backslash, from the last to the first.
   //   (?C4)  where those quotes are tried: fails at once when the recorded
   //          scan holds no backslash followed by the quote byte.
+  //   (?C5)  just after a quote byte inside the scan for group 1's quote:
+  //          when that quote lies inside a recorded scan for the same byte,
+  //          every quote from it on has been tried; fails, and records the
+  //          scan for group 1's quote as reaching as far.
   // The caller vouches that the pattern keeps these promises.
   bool CompileWithMemo(std::string_view pattern);
 

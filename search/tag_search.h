@@ -29,10 +29,10 @@ namespace orv {
 //   backtracking frame per byte (a start tag of many megabytes is found).
 // - What follows a closed value depends only on the position, so a position
 //   reached twice (?C1) and a quote scan inside one that failed (?C2, ?C3)
-//   fail at once, and quotes after a backslash are tried only when the scan
-//   holds one (?C4).
+//   fail at once, a scan stops at the first quote inside a failed one (?C5),
+//   and quotes after a backslash are tried only when the scan holds one (?C4).
 inline constexpr std::string_view kTagSearchPattern =
-    R"re(<(?:\\)?(?:\w+:)?\w++(?:(?C1)(?:\w++|\s|(?<=\w)(?<![<\\:=]\w)\s*=\s*(?:(?|(")(?C2)(?:(?:[^\x07"]*+")*?[^\x07"]*+(?:"(?<!\\")|(?!")(?C3)(*FAIL))|(?C4)(?:[^\x07"]*+")*(?<=\\"))|(')(?C2)(?:(?:[^\x07']*+')*?[^\x07']*+(?:'(?<!\\')|(?!')(?C3)(*FAIL))|(?C4)(?:[^\x07']*+')*(?<=\\')))|\w++(?:(?<=\w\w)|(?!\s*=)))))*?(?:\\/s*)?>)re";
+    R"re(<(?:\\)?(?:\w+:)?\w++(?:(?C1)(?:\w++|\s|(?<=\w)(?<![<\\:=]\w)\s*=\s*(?:(?|(")(?C2)(?:(?:[^\x07"]*+"(?C5))*?[^\x07"]*+(?:"(?C5)(?<!\\")|(?!")(?C3)(*FAIL))|(?C4)(?:[^\x07"]*+")*(?<=\\"))|(')(?C2)(?:(?:[^\x07']*+'(?C5))*?[^\x07']*+(?:'(?C5)(?<!\\')|(?!')(?C3)(*FAIL))|(?C4)(?:[^\x07']*+')*(?<=\\')))|\w++(?:(?<=\w\w)|(?!\s*=)))))*?(?:\\/s*)?>)re";
 
 // Compiles the tag pattern held by the hidden edit box for the tag search: the
 // described pattern is compiled in its equivalent form above, any other text

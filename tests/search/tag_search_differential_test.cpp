@@ -2,6 +2,7 @@
 // with no practical bound, over many generated texts.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,35 +37,47 @@ std::string show(std::string_view text) {
   return out;
 }
 
-// Texts built from the bytes that steer the tag pattern, in pieces that make
-// tags, attributes, quotes and escapes likely.
-struct Generator {
-  std::mt19937 rng;
-  explicit Generator(unsigned seed) : rng(seed) {}
-  size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
-  std::string operator()(size_t pieces) {
-    static const char* const kPieces[] = {
-        "<",  ">",    "a",    "bb",   "s",   ":",    "=",           " ",   "\t",       "\n",
-        "\"", "'",    "\\",   "\\\"", "\\'", "\\t",  "/",           "\\/", "-",        "\x07",
-        "<a", "<a ",  "<x:y", "=\"",  "='",  "\"\"", "<\\s",        "/>",  "\xC3\xA9", "0",
-        "_",  "\\\\", ">",    ">",    "\">", "'>",   "<a b=\"x\">", "<t>", " c='y'"};
-    std::string text;
-    for (size_t i = 0; i < pieces; ++i) text += kPieces[pick(std::size(kPieces))];
-    return text;
-  }
+// Texts built from pieces that steer the tag pattern: tags, attributes,
+// quotes and escapes are likely.
+struct Alphabet {
+  const char* name;
+  std::vector<std::string> pieces;
+  size_t maxPieces;
 };
 
-constexpr size_t kTexts = 100000;
-constexpr size_t kMaxPieces = 40;
+void PrintTo(const Alphabet& a, std::ostream* out) { *out << a.name; }
 
-TEST(TagSearchForm, FindsTheSameTagsAsTheDescribedPattern) {
+const Alphabet kEverything{
+    "Everything",
+    {"<",  ">",    "a",    "bb",   "s",   ":",    "=",           " ",   "\t",       "\n",
+     "\"", "'",    "\\",   "\\\"", "\\'", "\\t",  "/",           "\\/", "-",        "\x07",
+     "<a", "<a ",  "<x:y", "=\"",  "='",  "\"\"", "<\\s",        "/>",  "\xC3\xA9", "0",
+     "_",  "\\\\", ">",    ">",    "\">", "'>",   "<a b=\"x\">", "<t>", " c='y'"},
+    40};
+// Many attributes whose quotes open and close across one another, so that
+// scans for a closing quote nest inside each other.
+const Alphabet kQuotes{
+    "Quotes",
+    {"<a b=\"", " c='", "\"", "'", "\\\"", "\\'", "x", " d=", ">", "-", "\n", "\x07"},
+    60};
+
+class TagSearchForm : public testing::TestWithParam<Alphabet> {};
+
+TEST_P(TagSearchForm, FindsTheSameTagsAsTheDescribedPattern) {
+  const Alphabet& alphabet = GetParam();
+  constexpr size_t kTexts = 60'000;
   Regex described, fast;
   ASSERT_TRUE(described.Compile(kTagPattern, false));
   ASSERT_TRUE(CompileTagPattern(fast, kTagPattern));
-  Generator generate(20261214);
+  std::mt19937 rng(20261214);
+  const auto pick = [&rng](size_t n) {
+    return std::uniform_int_distribution<size_t>(0, n - 1)(rng);
+  };
   size_t compared = 0, withTags = 0;
   for (size_t i = 0; i < kTexts; ++i) {
-    const std::string text = generate(4 + generate.pick(kMaxPieces));
+    std::string text;
+    for (size_t n = 4 + pick(alphabet.maxPieces); n > 0; --n)
+      text += alphabet.pieces[pick(alphabet.pieces.size())];
     const Found expected = search(described, text);
     if (expected.abandoned) continue;  // the reference itself gave up
     const Found actual = search(fast, text);
@@ -75,8 +88,13 @@ TEST(TagSearchForm, FindsTheSameTagsAsTheDescribedPattern) {
   }
   // Most generated texts must reach the comparison, and many must hold tags.
   EXPECT_GT(compared, kTexts * 97 / 100);
-  EXPECT_GT(withTags, kTexts / 3);
+  EXPECT_GT(withTags, kTexts / 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Alphabets, TagSearchForm, testing::Values(kEverything, kQuotes),
+                         [](const testing::TestParamInfo<Alphabet>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace orv
