@@ -221,6 +221,10 @@ struct Regex::Search::State {
     budget = fullLimit;
     setLimit(fullLimit);
     if (impl.memo) {
+      // A search with memo points runs once over a whole text and its quote
+      // scans nest deeply in hard texts: give it the large stack at once
+      // rather than after a first call has run out of the small one.
+      if (impl.jit && (stack = makeStack())) pcre2_jit_stack_assign(mc, nullptr, stack);
       memo = std::make_unique<Memo>();
       memo->subject = subject;
       pcre2_set_callout(mc, memoCallout, memo.get());
@@ -237,6 +241,14 @@ struct Regex::Search::State {
     if (stack) pcre2_jit_stack_free(stack);
     pcre2_match_context_free(mc);
     pcre2_match_data_free(md);
+  }
+
+  // A JIT stack in step with the text (an attempt may need a few dozen bytes
+  // per byte it passes, a start tag of many megabytes say); only the pages
+  // used are ever touched.
+  pcre2_jit_stack* makeStack() const {
+    const size_t size = std::clamp<size_t>(length * kJitStackPerByte, kJitStackMin, kJitStackMax);
+    return pcre2_jit_stack_create(64 * 1024, size, nullptr);
   }
 
   void setLimit(uint32_t value) {
@@ -263,20 +275,15 @@ struct Regex::Search::State {
     const uint32_t options = anchored && !impl.anchored ? PCRE2_ANCHORED : 0;
     int rc = pcre2_match(code, subject, length, at, options, md, mc);
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT && impl.jit) {
-      // The JIT's own small stack was not enough: give this call one in step
-      // with the text (an attempt may need a few dozen bytes per byte it
-      // passes, a start tag of many megabytes say). Only the pages used are
-      // touched. Later calls go back to the small stack, which is faster.
-      if (!stack) {
-        const size_t size =
-            std::clamp<size_t>(length * kJitStackPerByte, kJitStackMin, kJitStackMax);
-        stack = pcre2_jit_stack_create(64 * 1024, size, nullptr);
-      }
-      if (stack) {
+      // The JIT's own small stack was not enough: give this call the large
+      // one. Later calls go back to the small stack, which is faster.
+      const bool had = stack != nullptr;
+      if (!stack) stack = makeStack();
+      if (stack && !(had && impl.memo)) {
         pcre2_jit_stack_assign(mc, nullptr, stack);
         forgetPositions();
         rc = pcre2_match(code, subject, length, at, options, md, mc);
-        pcre2_jit_stack_assign(mc, nullptr, nullptr);
+        if (!impl.memo) pcre2_jit_stack_assign(mc, nullptr, nullptr);
       }
     }
     return rc;
