@@ -224,7 +224,10 @@ struct Regex::Search::State {
       // A search with memo points runs once over a whole text and its quote
       // scans nest deeply in hard texts: give it the large stack at once
       // rather than after a first call has run out of the small one.
-      if (impl.jit && (stack = makeStack())) pcre2_jit_stack_assign(mc, nullptr, stack);
+      // Its size is fixed: it is reserved for the whole search, while a text
+      // that needs more is a hostile one, bounded like any other.
+      if (impl.jit && (stack = pcre2_jit_stack_create(64 * 1024, kJitStackMin, nullptr)))
+        pcre2_jit_stack_assign(mc, nullptr, stack);
       memo = std::make_unique<Memo>();
       memo->subject = subject;
       pcre2_set_callout(mc, memoCallout, memo.get());
