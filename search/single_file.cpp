@@ -15,6 +15,7 @@
 #include "search/extraction.h"
 #include "search/globals.h"
 #include "search/selection.h"
+#include "search/tag_search.h"
 
 namespace orv {
 
@@ -55,7 +56,7 @@ TagPositions findTags(const Regex& pattern, std::string_view text) {
 
 void AnalyzeSingleFile(MainForm& form) {
   Regex tagPattern;
-  if (!tagPattern.Compile(form.tagPatternEdit->bytes(), false)) {
+  if (!CompileTagPattern(tagPattern, form.tagPatternEdit->bytes())) {
     form.dialogs->message(form.window, kCompileFailedMessage, MessageIcon::Error, "提取");
     return;
   }
