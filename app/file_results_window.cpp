@@ -9,6 +9,7 @@
 
 #include "app/captioned.h"
 #include "platform/byte_table.h"
+#include "platform/dialogs.h"
 #include "platform/window_frame.h"
 
 namespace orv {

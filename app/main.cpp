@@ -21,6 +21,8 @@ int main(int, char** argv) {
   QFont font(QStringLiteral("WenQuanYi Micro Hei"));
   font.setPixelSize(12);
   QApplication::setFont(font);
+  // The interface is Chinese whatever the locale: Qt's dialogs and buttons too.
+  orv::LoadDialogTranslations();
   orv::QtDialogs dialogs;
   orv::MainWindow window(dialogs);
   window.show();

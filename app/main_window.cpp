@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -233,8 +234,15 @@ void MainWindow::wireEvents() {
           [this] { OnPatternListCheckChanged(form_); });
   connect(form_.fileList, &CheckListModel::checkStateChanged, this,
           [this] { OnFileListCheckChanged(form_); });
+  // The viewer runs on every selection: a new current item, and a click on the
+  // item that is already current (the text may have changed since).
   connect(form_.elementListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { OnElementSelected(form_); });
+  form_.elementListView->viewport()->installEventFilter(this);
+  connect(form_.elementListView, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& index) {
+            if (index.isValid() && index == elementAtPress_) OnElementSelected(form_);
+          });
   form_.openFileResultsWindow = [this] { return openFileResultsWindow(); };
 
   connect(menuBar()->findChild<QAction*>(qs("OnMenuHelp")), &QAction::triggered, this,
@@ -255,6 +263,13 @@ void MainWindow::OnMenuAbout() {
   about_->show();
   about_->raise();
   about_->activateWindow();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && form_.elementListView &&
+      watched == form_.elementListView->viewport())
+    elementAtPress_ = form_.elementListView->currentIndex();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::OnMainWindowCreated() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -44,6 +45,9 @@ class MainWindow : public QMainWindow {
   // Runs the command of a toolbar button (0 to 8); any other index does nothing.
   void OnToolbarClicked(int32_t index);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void buildControls();
   void buildMenus();
@@ -66,6 +70,8 @@ class MainWindow : public QMainWindow {
   QToolBar* toolbar_ = nullptr;
   QPointer<FileResultsWindow> fileResults_;
   QPointer<AboutWindow> about_;
+  // The element list's current item when the mouse was last pressed on it.
+  QPersistentModelIndex elementAtPress_;
 };
 
 }  // namespace orv

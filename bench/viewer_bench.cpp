@@ -2,6 +2,8 @@
 // the element viewer's search and the text view showing the result, through
 // the real main window offscreen.
 //
+// Then selects tags that make hard patterns on texts of 1 MB made for them.
+//
 // Usage: viewer_bench FILE.kml
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -55,6 +58,45 @@ int main(int argc, char** argv) {
     std::printf("%-48s %10.1f %12zu %9s\n", tags[row], ms, window.form().textView->bytes().size(),
                 fallback.empty() ? "-" : "yes");
     window.form().fallbackEdit->setBytes("");
+  }
+
+  // Tags that, taken as patterns, backtrack at every position of a 1 MB text.
+  const auto repeatTo = [](const std::string& piece, size_t size) {
+    std::string text;
+    while (text.size() < size) text += piece;
+    return text;
+  };
+  struct Hard {
+    const char* tag;
+    std::string text;
+  };
+  const Hard hard[] = {
+      {"<a b=\"x|(.*)*y\">", repeatTo("<a b=\"x|(.*)*y\">x\n", 1 << 20)},
+      {"<a b=\"(.*)*y\">",
+       repeatTo("<a b=\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\">\n", 1 << 20) + "<a>t</a>"},
+      {"<x (.*?)(.*?)(.*?)(.*?)>", repeatTo("<x a b c d e>", 1 << 20)},
+      {"<a>", repeatTo("<a>", 1 << 20)},
+      {"<name>", repeatTo("<name>p</name><p/>\n", 1 << 20)},
+  };
+  std::printf("\n1 MB texts made for the tag\n");
+  std::printf("%-48s %10s %12s %9s\n", "selected tag", "ms", "shown bytes", "fallback");
+  for (const Hard& h : hard) {
+    CurrentText = h.text;
+    list.clearRows();
+    list.appendRow(h.tag);
+    list.appendRow("<other>");
+    list.flush();
+    view->selectionModel()->setCurrentIndex(list.index(1, 0), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    window.form().fallbackEdit->setBytes("");
+    const auto start = std::chrono::steady_clock::now();
+    view->selectionModel()->setCurrentIndex(list.index(0, 0), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const std::string& fallback = window.form().fallbackEdit->bytes();
+    std::printf("%-48s %10.1f %12zu %9s\n", h.tag, ms, window.form().textView->bytes().size(),
+                fallback.empty() ? "-" : "yes");
   }
   ReleaseGlobals();
   return 0;

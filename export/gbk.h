@@ -1,15 +1,22 @@
 // The code page the MIF header declares (GBK, code page 936) for saved text.
 #pragma once
 
-#include <QString>
-#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orv {
 
-// `text` as GBK bytes, without byte-order mark. Encoded as GB18030, which gives
-// the same bytes for every GBK character and still encodes every other
-// character, so nothing is lost. nullopt when the system offers no encoder.
-std::optional<std::string> EncodeGbk(const QString& text);
+// The outcome of encoding a text as GBK: its bytes, or why it cannot be.
+struct GbkText {
+  std::string bytes;  // the GBK bytes, no byte-order mark; empty on failure
+  std::string error;  // empty when every character was encoded
+  bool ok() const { return error.empty(); }
+};
+
+// `utf8` (the system code page) encoded as GBK exactly: every character once,
+// none as a four-byte GB18030 code. A character that GBK cannot hold, or a
+// byte that is not UTF-8, fails the whole text; `error` then names the line
+// and the character (in Chinese, for the user) and `bytes` stays empty.
+GbkText EncodeGbk(std::string_view utf8);
 
 }  // namespace orv

@@ -1,8 +1,16 @@
 // MapInfo Interchange Format text made from the result table: the MIF header,
 // one Point record and one MID line per coordinate row. These routines need no
 // window. Texts are bytes in the system code page, lines ended by CR LF.
+//
+// A record carries one longitude and one latitude, each the first
+// blank-separated token of its cell: a coordinates value of two-number tuples
+// puts "lat lon2" into 纬度, and blanks or line breaks may surround a value. A
+// coordinate row whose tokens are not both decimal numbers is left out of the
+// MIF and the MID text alike, so that the n-th MID line still belongs to the
+// n-th Point and a GIS reader reads every record. The table is not changed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,23 +27,25 @@ inline constexpr int kLatitudeColumn = 3;
 std::string_view MifHeader();
 
 // True when the row's longitude and latitude cells both hold text; a cell of
-// blanks counts as text. The cells are not tested for being numbers.
+// blanks counts as text.
 bool IsCoordinateRow(const ByteTableModel& table, int row);
 
-// "Point <longitude> <latitude>" and the symbol clause line, each ended by CR LF.
-std::string MifPointRecord(std::string_view longitude, std::string_view latitude);
+// The first token of `cell` between blanks, tabs and line breaks, when it is
+// a decimal number: an optional sign, digits with at most one decimal point
+// and at least one digit. nullopt otherwise (no token, or any other text,
+// exponents and thousands separators included).
+std::optional<std::string_view> CoordinateToken(std::string_view cell);
 
-// The two values in double quotes, separated by a comma, ended by CR LF.
-std::string MidLine(std::string_view longitude, std::string_view latitude);
+// The generated text of a table and how many coordinate rows it leaves out.
+struct GeneratedRecords {
+  std::string text;
+  int leftOut = 0;
+};
 
-// A cell's value as a MIF or MID file takes it: without the blanks, tabs and
-// line breaks around it (a KML file often puts the coordinates on lines of
-// their own), which would break the record's line. Nothing else changes.
-std::string_view CoordinateValue(std::string_view cell);
-
-// The Point records, or the MID lines, of every coordinate row of the table,
-// in table order, each value as CoordinateValue gives it.
-std::string MifRecords(const ByteTableModel& table);
-std::string MidLines(const ByteTableModel& table);
+// The Point records ("Point <lon> <lat>" and the symbol clause line), or the
+// MID lines ("\"<lon>\",\"<lat>\""), of every coordinate row of the table
+// whose tokens are numbers, in table order.
+GeneratedRecords MifRecords(const ByteTableModel& table);
+GeneratedRecords MidLines(const ByteTableModel& table);
 
 }  // namespace orv

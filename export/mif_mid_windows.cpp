@@ -1,11 +1,9 @@
 #include "export/mif_mid_windows.h"
 
-#include <QApplication>
-#include <QPlainTextEdit>
+#include <Qsci/qsciscintilla.h>
+
 #include <QPointer>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include "export/gbk.h"
 #include "export/messages.h"
@@ -13,67 +11,18 @@
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "platform/window_frame.h"
 
 namespace orv {
 
 namespace {
 
-// The box turns every CR LF, LF and CR it is given into a line break. CR LF is
-// the generated line end and becomes the box's line break; a lone LF or CR
-// inside a value is shown as its control picture, as it is no line end of the
-// text, so that saving gives back the very bytes. Every line break in the box,
-// generated or typed (Enter or Shift+Enter), is saved as CR LF.
-constexpr char16_t kLoneLf = 0x240A;
-constexpr char16_t kLoneCr = 0x240D;
-
-QString toBoxText(const QString& generated) {
-  QString out;
-  out.reserve(generated.size());
-  const qsizetype n = generated.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = generated[i];
-    if (c == u'\r' && i + 1 < n && generated[i + 1] == u'\n') {
-      out += QChar(QChar::ParagraphSeparator);
-      ++i;
-    } else if (c == u'\r') {
-      out += QChar(kLoneCr);
-    } else if (c == u'\n') {
-      out += QChar(kLoneLf);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-QString fromBoxText(const QString& raw) {
-  QString out;
-  out.reserve(raw.size() + raw.size() / 16);
-  for (const QChar c : raw) {
-    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-      out += u"\r\n";
-    else if (c == QChar(kLoneLf))
-      out += u'\n';
-    else if (c == QChar(kLoneCr))
-      out += u'\r';
-    else
-      out += c;
-  }
-  return out;
-}
-
 // The open window of this kind above `mainWindow` is closed and a freshly
 // loaded one is shown in its place.
 template <typename Window>
 Window* openAnew(QWidget* mainWindow, Dialogs& dialogs) {
-  const QList<Window*> open =
-      mainWindow ? mainWindow->findChildren<Window*>(Qt::FindDirectChildrenOnly) : QList<Window*>();
-  for (Window* old : open) delete old;
-  if (!mainWindow) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* old = qobject_cast<Window*>(w)) delete old;
+  if (mainWindow) {
+    for (Window* old : mainWindow->findChildren<Window*>(Qt::FindDirectChildrenOnly)) delete old;
   }
   auto* window = new Window(mainWindow, dialogs);
   window->show();
@@ -82,13 +31,22 @@ Window* openAnew(QWidget* mainWindow, Dialogs& dialogs) {
 
 template <typename Window>
 void generate(QWidget* mainWindow, const ByteTableModel& table, Dialogs& dialogs,
-              std::string (*records)(const ByteTableModel&)) {
+              GeneratedRecords (*records)(const ByteTableModel&)) {
   if (table.rows() == 0) {
     dialogs.message(mainWindow, kNoResultsMessage, MessageIcon::None, "");
     return;
   }
   Window* window = openAnew<Window>(mainWindow, dialogs);
-  window->appendText(records(table));
+  int leftOut = 0;
+  {
+    // One append of the whole text: the box takes it in one move, and the
+    // generated copy is freed once the box holds its own.
+    const GeneratedRecords generated = records(table);
+    window->appendText(generated.text);
+    leftOut = generated.leftOut;
+  }
+  if (leftOut > 0)
+    dialogs.message(window, LeftOutRowsMessage(leftOut), MessageIcon::Information, "");
 }
 
 void save(GeneratedTextWindow& window, const char* filter, const char* extension) {
@@ -97,33 +55,74 @@ void save(GeneratedTextWindow& window, const char* filter, const char* extension
   const std::optional<std::string> name = dialogs.saveFile(&window, filter, "");
   if (!name || !alive) return;
   const std::string path = *name + extension;
-  const std::optional<std::string> bytes = EncodeGbk(window.text());
-  if (!bytes || !WriteWholeFile(path, *bytes))
-    dialogs.message(&window, "保存失败!\n" + path, MessageIcon::Error, "");
+  // Encoded whole before the file is touched: a text GBK cannot hold leaves
+  // no file and no part of one.
+  const GbkText gbk = EncodeGbk(window.bytes());
+  if (!gbk.ok()) {
+    dialogs.message(&window, std::string(kSaveFailedMessage) + "\n" + path + "\n" + gbk.error,
+                    MessageIcon::Error, "");
+    return;
+  }
+  if (!WriteWholeFile(path, gbk.bytes))
+    dialogs.message(&window, std::string(kSaveFailedMessage) + "\n" + path, MessageIcon::Error, "");
 }
 
 }  // namespace
 
 GeneratedTextWindow::GeneratedTextWindow(QWidget* mainWindow, Dialogs& dialogs)
     : QWidget(mainWindow, Qt::Window), dialogs_(dialogs) {
-  editBox_ = new QPlainTextEdit(this);
+  editBox_ = new QsciScintilla(this);
+  // A document without a style byte per text byte: the box shows plain text
+  // in one style, and a large text then costs about its own size.
+  const long document = editBox_->SendScintilla(QsciScintilla::SCI_CREATEDOCUMENT, 0UL,
+                                                long{QsciScintilla::SC_DOCUMENTOPTION_STYLES_NONE});
+  if (document) {
+    editBox_->SendScintilla(QsciScintilla::SCI_SETDOCPOINTER, 0UL,
+                            reinterpret_cast<void*>(document));
+    editBox_->SendScintilla(QsciScintilla::SCI_RELEASEDOCUMENT, 0UL,
+                            reinterpret_cast<void*>(document));
+  }
+  editBox_->setUtf8(true);
+  editBox_->setEolMode(QsciScintilla::EolWindows);
+  // The horizontal scroll bar follows the widest line shown so far.
+  editBox_->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1UL);
+  editBox_->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1UL);
+  // No margins: the box shows the text alone, as a plain edit box does.
+  for (int margin = 0; margin < 3; ++margin) editBox_->setMarginWidth(margin, 0);
   saveButton_ = new QPushButton(this);
 }
 
 void GeneratedTextWindow::appendText(std::string_view bytes) {
   if (bytes.empty()) return;
-  QTextDocument* document = editBox_->document();
   // Generated text is not an edit to undo; keeping it on the undo stack
   // would hold a second copy of it.
-  const bool undo = document->isUndoRedoEnabled();
-  document->setUndoRedoEnabled(false);
-  QTextCursor cursor(document);
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(toBoxText(toDisplay(bytes)));
-  document->setUndoRedoEnabled(undo);
+  const bool undo = editBox_->SendScintilla(QsciScintilla::SCI_GETUNDOCOLLECTION) != 0;
+  editBox_->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
+  // Nothing listens for the change of a text being loaded, while the editor's
+  // notification of it would convert the whole text to UTF-16 once more.
+  const auto events =
+      static_cast<unsigned long>(editBox_->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK));
+  editBox_->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0UL);
+  editBox_->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
+                          bytes.data());
+  editBox_->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, events);
+  editBox_->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+  editBox_->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, undo ? 1UL : 0UL);
 }
 
-QString GeneratedTextWindow::text() const { return fromBoxText(editBox_->document()->toRawText()); }
+std::string_view GeneratedTextWindow::bytes() const {
+  const auto length = static_cast<size_t>(editBox_->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+  if (length == 0) return {};
+  // The document's own buffer, made contiguous: no copy of a large text.
+  const auto* data = reinterpret_cast<const char*>(
+      editBox_->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+  return {data, length};
+}
+
+QString GeneratedTextWindow::text() const {
+  const std::string_view b = bytes();
+  return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
+}
 
 MifWindow::MifWindow(QWidget* mainWindow, Dialogs& dialogs)
     : GeneratedTextWindow(mainWindow, dialogs) {

@@ -3,17 +3,20 @@
 //
 // Generating opens the window anew: a window that is still open is replaced
 // by a freshly loaded one, so a generated text never holds records twice.
-// The box shows the text's CR LF line ends as line breaks and saves every line
-// break it shows, generated or typed, as CR LF. A lone LF or CR inside a value
-// is no line end: the box shows it as its control picture (U+240A, U+240D)
-// and saves it as the byte it was.
+// The box is an editor made for large texts: it holds the text as UTF-8 bytes
+// (the system code page) in one plain style, about a byte per byte of text,
+// and types a line break as CR LF, the line end of the generated text. The
+// generated text is ASCII apart from the header's column names (a record's
+// values are numbers), so no cell's bytes reach the box in another code page.
+// Saving encodes the box's bytes once, as GBK, the code page the MIF header
+// declares.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 #include <string_view>
 
-class QPlainTextEdit;
+class QsciScintilla;
 class QPushButton;
 
 namespace orv {
@@ -25,19 +28,23 @@ class Dialogs;
 class GeneratedTextWindow : public QWidget {
   Q_OBJECT
  public:
-  QPlainTextEdit* editBox() const { return editBox_; }
+  QsciScintilla* editBox() const { return editBox_; }
   QPushButton* saveButton() const { return saveButton_; }
   Dialogs& dialogs() const { return dialogs_; }
 
-  // Adds text (bytes in the system code page) after everything the box holds.
+  // Adds text (UTF-8 bytes) after everything the box holds; not an edit that
+  // the user can undo.
   void appendText(std::string_view bytes);
-  // The box's whole text with CR LF line ends, edits included.
+  // The box's whole text, edits included, as the bytes it holds (UTF-8);
+  // valid until the box next changes.
+  std::string_view bytes() const;
+  // The same text as a QString.
   QString text() const;
 
  protected:
   GeneratedTextWindow(QWidget* mainWindow, Dialogs& dialogs);
 
-  QPlainTextEdit* editBox_ = nullptr;
+  QsciScintilla* editBox_ = nullptr;
   QPushButton* saveButton_ = nullptr;
 
  private:
@@ -59,18 +66,20 @@ class MidWindow : public GeneratedTextWindow {
 };
 
 // Opens MifWindow (replacing an open one) with one Point record per coordinate
-// row of the result table. An empty table gives a message and no window.
+// row of the result table whose longitude and latitude are numbers. An empty
+// table gives a message and no window. When rows were left out, a message
+// after the window has opened says how many.
 void GenerateMif(QWidget* mainWindow, const orv::ByteTableModel& resultTable,
                  orv::Dialogs& dialogs);
-// Opens MidWindow (replacing an open one) with one MID line per coordinate
-// row of the result table. An empty table gives a message and no window.
+// The same with MidWindow and one MID line per such row.
 void GenerateMid(QWidget* mainWindow, const orv::ByteTableModel& resultTable,
                  orv::Dialogs& dialogs);
 
 // Click handlers of `按钮1`: ask for a name, append ".MIF" or ".MID" to it
 // whatever it ends with, and write the box's text in GBK, no byte-order mark.
-// A file that cannot be written is reported ("保存失败!" and the path) and
-// an existing file under that name is then left as it was.
+// A text that GBK cannot hold ("保存失败!", the path and the reason) or a file
+// that cannot be written ("保存失败!" and the path) is reported, and an
+// existing file under that name is then left as it was.
 void SaveMif(MifWindow& window);
 void SaveMid(MidWindow& window);
 

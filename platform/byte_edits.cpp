@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextOption>
 #include <algorithm>
 #include <cstring>
 
@@ -53,11 +54,29 @@ void LargeTextView::setText(const std::string* bytes) {
 }
 
 std::string_view LargeTextView::line(size_t index) const {
+  if (!bytes_ || index >= lineStarts_.size()) return {};
   const size_t begin = lineStarts_[index];
   size_t end = index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : bytes_->size();
   if (end > begin && (*bytes_)[end - 1] == '\r') --end;
-  // Drawing stops at a screen's width of characters on very long lines.
-  return std::string_view(*bytes_).substr(begin, std::min<size_t>(end - begin, 1u << 16));
+  return std::string_view(*bytes_).substr(begin, end - begin);
+}
+
+namespace {
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::string_view LargeTextView::shownPart(size_t index) const {
+  const std::string_view whole = line(index);
+  size_t begin = static_cast<size_t>(horizontalScrollBar()->value()) * columnUnit_;
+  if (begin >= whole.size()) return {};
+  // A character cut by the scroll position is drawn whole.
+  while (begin > 0 && continuationByte(whole[begin])) --begin;
+  // Enough bytes to fill the width with the narrowest characters; what lies
+  // beyond the right edge is clipped.
+  const size_t fill = static_cast<size_t>(viewport()->width()) + 16;
+  size_t end = std::min(whole.size(), begin + fill);
+  while (end < whole.size() && continuationByte(whole[end])) ++end;
+  return whole.substr(begin, end - begin);
 }
 
 void LargeTextView::updateScrollBars() {
@@ -67,10 +86,20 @@ void LargeTextView::updateScrollBars() {
   verticalScrollBar()->setRange(0,
                                 static_cast<int>(std::clamp(lines - visible, 0LL, 0x7FFFFFFFLL)));
   verticalScrollBar()->setPageStep(visible);
-  const long long width = static_cast<long long>(std::min<size_t>(longestLine_, 1u << 16)) *
-                          fontMetrics().averageCharWidth();
-  horizontalScrollBar()->setRange(0, static_cast<int>(std::max(0LL, width - viewport()->width())));
-  horizontalScrollBar()->setPageStep(viewport()->width());
+  // A page is as many bytes as the widest Latin letters fill: no wider glyph
+  // takes more room per byte (a CJK character is two letters wide in three
+  // bytes), so a page step leaves no byte unseen.
+  // One letter less, for a character that a scroll position cuts and that is
+  // drawn whole.
+  const int widest = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('W')));
+  const size_t page =
+      static_cast<size_t>(std::max(1, (viewport()->width() - 4 - 2 * widest) / widest));
+  constexpr size_t kMaxUnits = 0x7FFFFFFF;
+  columnUnit_ = std::max<size_t>(1, (longestLine_ + kMaxUnits - 1) / kMaxUnits);
+  const size_t lastStart = longestLine_ > page ? longestLine_ - page : 0;
+  horizontalScrollBar()->setRange(0, static_cast<int>((lastStart + columnUnit_ - 1) / columnUnit_));
+  horizontalScrollBar()->setPageStep(static_cast<int>(std::max<size_t>(1, page / columnUnit_)));
+  horizontalScrollBar()->setSingleStep(1);
 }
 
 void LargeTextView::resizeEvent(QResizeEvent* event) {
@@ -83,12 +112,16 @@ void LargeTextView::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   p.setPen(palette().color(QPalette::Text));
   const int lineHeight = fontMetrics().lineSpacing();
-  const int ascent = fontMetrics().ascent();
   const size_t first = static_cast<size_t>(verticalScrollBar()->value());
-  const int x = 2 - horizontalScrollBar()->value();
   int y = 1;
+  // A tab advances to the next stop one letter away, so no tab takes more
+  // room than a letter.
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char('W')));
+  const qreal width = viewport()->width() + 16.0;
   for (size_t i = first; i < lineStarts_.size() && y < viewport()->height(); ++i, y += lineHeight)
-    p.drawText(x, y + ascent, toDisplay(line(i)));
+    p.drawText(QRectF(2, y, width, lineHeight), toDisplay(shownPart(i)), option);
 }
 
 void LargeTextView::keyPressEvent(QKeyEvent* event) {

@@ -29,14 +29,22 @@ class ByteLineEdit : public QLineEdit {
   std::string bytes_;
 };
 
-// Shows a large text line by line, converting only the lines in view, so
-// that a text of hundreds of megabytes appears at once. Ctrl+C copies it all.
+// Shows a large text line by line, converting only the part of each line in
+// view, so that a text of hundreds of megabytes appears at once, however long
+// its lines. The horizontal scroll bar counts bytes of a line: every byte of
+// the longest line can be scrolled into view, and a page step never moves
+// past bytes that the view could not show. Ctrl+C copies the whole text.
 class LargeTextView : public QAbstractScrollArea {
   Q_OBJECT
  public:
   explicit LargeTextView(QWidget* parent = nullptr);
   void setText(const std::string* bytes);  // not owned; null for none
   size_t lineCount() const { return lineStarts_.size(); }
+  // Line `index` without its line break.
+  std::string_view line(size_t index) const;
+  // The bytes of line `index` drawn at the current horizontal position, from
+  // the start of the character at that position; empty past the line's end.
+  std::string_view shownPart(size_t index) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -44,12 +52,14 @@ class LargeTextView : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  std::string_view line(size_t index) const;
   void updateScrollBars();
 
   const std::string* bytes_ = nullptr;
   std::vector<uint64_t> lineStarts_;
   size_t longestLine_ = 0;
+  // Bytes per horizontal scroll unit: 1 unless a line is longer than the
+  // scroll bar's range.
+  size_t columnUnit_ = 1;
 };
 
 // A read-only multi-line text view of bytes. Texts up to a few megabytes are

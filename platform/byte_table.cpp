@@ -173,7 +173,13 @@ QVariant ByteTableModel::data(const QModelIndex& index, int role) const {
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     shown = toDisplay(text.substr(0, cut)) + QStringLiteral("…");
   }
-  if (singleLine_ && role == Qt::DisplayRole) return shown.simplified();
+  if (singleLine_ && role == Qt::DisplayRole) {
+    // Each line break (CR LF, CR or LF) becomes one blank; every other
+    // character, blanks and tabs included, stays where it is.
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  }
   return shown;
 }
 

@@ -49,9 +49,9 @@ class ByteTableModel : public QAbstractTableModel {
   void rollBack(const Mark& mark);
   // Announces the rows appended since the last batch.
   void flush();
-  // Rows of one line: a cell is shown with its line breaks and runs of blanks
-  // folded into single spaces and no blanks at its ends (its tooltip and its
-  // bytes keep them).
+  // Rows of one line: a cell is shown with each of its line breaks (CR LF, CR
+  // or LF) as one blank; blanks inside the value stay as they are. Its tooltip
+  // and its bytes keep the line breaks.
   void setSingleLineDisplay(bool on) { singleLine_ = on; }
   // For lists whose texts repeat (the tags of a file): each distinct text is
   // kept once and a cell holds only its number, in 1 to 4 bytes. Set before

@@ -1,8 +1,11 @@
 #include "platform/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QUrl>
 #include <cctype>
 
@@ -60,23 +63,76 @@ std::string QtFilterFor(const std::string& filter) {
   return out;
 }
 
+bool LoadDialogTranslations() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  auto* translator = new QTranslator(app);
+  if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
+QString ShownTitle(const std::string& title) {
+  return title.empty() ? QStringLiteral(" ") : toDisplay(title);
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, FileDialogKind kind,
+                                            const std::string& filter, const std::string& title) {
+  auto dialog = std::make_unique<QFileDialog>(parent, toDisplay(title));
+  // The desktop's dialog would neither speak Chinese nor hide the patterns.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  switch (kind) {
+    case FileDialogKind::Open:
+      dialog->setFileMode(QFileDialog::ExistingFile);
+      break;
+    case FileDialogKind::OpenMany:
+      dialog->setFileMode(QFileDialog::ExistingFiles);
+      break;
+    case FileDialogKind::Save:
+      dialog->setAcceptMode(QFileDialog::AcceptSave);
+      dialog->setFileMode(QFileDialog::AnyFile);
+      break;
+    case FileDialogKind::Folder:
+      dialog->setFileMode(QFileDialog::Directory);
+      dialog->setOption(QFileDialog::ShowDirsOnly);
+      break;
+  }
+  if (kind != FileDialogKind::Folder) {
+    // The box shows "description"; the patterns behind it ("*.[tT][xX][tT]")
+    // make the match ignore letter case.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilter(toDisplay(QtFilterFor(filter)));
+  }
+  return dialog;
+}
+
+namespace {
+std::vector<std::string> chosenPaths(QWidget* parent, FileDialogKind kind,
+                                     const std::string& filter, const std::string& title) {
+  const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, kind, filter, title);
+  std::vector<std::string> out;
+  if (dialog->exec() != QDialog::Accepted) return out;
+  for (const QString& n : dialog->selectedFiles()) out.push_back(pathFromQt(n));
+  return out;
+}
+}  // namespace
+
 std::optional<std::string> QtDialogs::openFile(QWidget* parent, const std::string& filter,
                                                const std::string& title) {
-  const QString name = QFileDialog::getOpenFileName(parent, toDisplay(title), QString(),
-                                                    toDisplay(QtFilterFor(filter)));
-  if (name.isEmpty()) return std::nullopt;
-  return pathFromQt(name);
+  std::vector<std::string> names = chosenPaths(parent, FileDialogKind::Open, filter, title);
+  if (names.empty() || names[0].empty()) return std::nullopt;
+  return names[0];
 }
 
 std::optional<std::vector<std::string>> QtDialogs::openFiles(QWidget* parent,
                                                              const std::string& filter,
                                                              const std::string& title) {
-  const QStringList names = QFileDialog::getOpenFileNames(parent, toDisplay(title), QString(),
-                                                          toDisplay(QtFilterFor(filter)));
-  if (names.isEmpty()) return std::nullopt;
-  std::vector<std::string> out;
-  for (const QString& n : names) out.push_back(pathFromQt(n));
-  return out;
+  std::vector<std::string> names = chosenPaths(parent, FileDialogKind::OpenMany, filter, title);
+  if (names.empty()) return std::nullopt;
+  return names;
 }
 
 std::optional<std::vector<std::string>> QtDialogs::openFilesFrom(QWidget* parent,
@@ -93,23 +149,22 @@ std::optional<std::vector<std::string>> QtDialogs::openFilesFrom(QWidget* parent
 
 std::optional<std::string> QtDialogs::saveFile(QWidget* parent, const std::string& filter,
                                                const std::string& title) {
-  const QString name = QFileDialog::getSaveFileName(parent, toDisplay(title), QString(),
-                                                    toDisplay(QtFilterFor(filter)));
-  if (name.isEmpty()) return std::nullopt;
-  return pathFromQt(name);
+  std::vector<std::string> names = chosenPaths(parent, FileDialogKind::Save, filter, title);
+  if (names.empty() || names[0].empty()) return std::nullopt;
+  return names[0];
 }
 
 std::optional<std::string> QtDialogs::browseFolder(QWidget* parent, const std::string& title) {
-  const QString name = QFileDialog::getExistingDirectory(parent, toDisplay(title));
-  if (name.isEmpty()) return std::nullopt;
-  return pathFromQt(name);
+  std::vector<std::string> names = chosenPaths(parent, FileDialogKind::Folder, {}, title);
+  if (names.empty() || names[0].empty()) return std::nullopt;
+  return names[0];
 }
 
 void QtDialogs::message(QWidget* parent, const std::string& text, MessageIcon icon,
                         const std::string& title) {
   QMessageBox box(parent);
   box.setText(toDisplay(text));
-  box.setWindowTitle(toDisplay(title));
+  box.setWindowTitle(ShownTitle(title));
   box.setIcon(icon == MessageIcon::Error         ? QMessageBox::Critical
               : icon == MessageIcon::Information ? QMessageBox::Information
                                                  : QMessageBox::NoIcon);

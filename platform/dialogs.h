@@ -6,12 +6,15 @@
 // patterns separated by ";"; matching ignores letter case.
 #pragma once
 
+#include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace orv {
@@ -70,6 +73,24 @@ class QtDialogs : public Dialogs {
 
 // Qt's filter string for a filter in "description|patterns" form.
 std::string QtFilterFor(const std::string& filter);
+
+// Installs Qt's own Chinese translation of its dialogs and message boxes
+// (buttons, the titles Qt gives, its warnings), whatever the user's locale.
+// Needs a running application; false when the translation is not installed.
+bool LoadDialogTranslations();
+
+// The title handed to the window system. X11 shows the program's name in
+// place of an empty title, so a window without a title gets a single blank.
+QString ShownTitle(const std::string& title);
+
+enum class FileDialogKind { Open, OpenMany, Save, Folder };
+
+// The toolkit's own file dialog (never the desktop's, so that it speaks the
+// program's language), set up but not shown. Its file-type box lists each
+// filter's description only; files match the patterns in any letter case.
+// An empty title leaves Qt's own title of the dialog kind.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, FileDialogKind kind,
+                                            const std::string& filter, const std::string& title);
 
 // Answers every dialog from queued answers and records what was asked.
 // An unanswered file dialog counts as cancelled.

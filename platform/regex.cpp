@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace orv {
@@ -19,7 +20,16 @@ uint32_t matchLimitFor(size_t textSize) {
   return static_cast<uint32_t>(std::min<uint64_t>(std::max(kFloor, scaled), 0xFFFFFFFFu));
 }
 
-constexpr size_t kJitStackMax = 64u << 20;
+// The bound of each attempt once the search's shared budget is spent.
+constexpr uint32_t kSpentLimit = 200'000;
+
+constexpr size_t kJitStackMin = 64u << 20;
+constexpr size_t kJitStackMax = 1u << 30;
+constexpr size_t kJitStackPerByte = 32;
+
+// Start positions tried between two looks at the clock, at first; the window
+// grows while windows are quick and shrinks when one is slow.
+constexpr size_t kFirstWindow = 16;
 
 }  // namespace
 
@@ -29,7 +39,9 @@ struct Regex::Impl {
   // (the JIT does not take the anchored option at match time).
   pcre2_code* anchored = nullptr;
   bool jit = false;
+  bool memo = false;
   mutable size_t abandoned = 0;
+  bool compile(std::string_view pattern, uint32_t options);
   ~Impl() {
     if (code) pcre2_code_free(code);
     if (anchored) pcre2_code_free(anchored);
@@ -41,117 +53,341 @@ Regex::~Regex() = default;
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
-bool Regex::Compile(std::string_view pattern, bool caseInsensitive) {
-  impl_ = std::make_unique<Impl>();
+bool Regex::Impl::compile(std::string_view pattern, uint32_t options) {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  uint32_t options = PCRE2_DOTALL;
-  if (caseInsensitive) options |= PCRE2_CASELESS;
-  impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
-                              &error, &offset, nullptr);
-  if (!impl_->code) return false;
-  impl_->jit = pcre2_jit_compile(impl_->code, PCRE2_JIT_COMPLETE) == 0;
-  impl_->anchored = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                  options | PCRE2_ANCHORED, &error, &offset, nullptr);
-  if (impl_->anchored) pcre2_jit_compile(impl_->anchored, PCRE2_JIT_COMPLETE);
+  // The offset limit bounds how far one call may move its start (searches
+  // with a deadline look at the clock between such windows).
+  options |= PCRE2_DOTALL | PCRE2_USE_OFFSET_LIMIT;
+  code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
+                       &error, &offset, nullptr);
+  if (!code) return false;
+  jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+  anchored = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                           options | PCRE2_ANCHORED, &error, &offset, nullptr);
+  if (anchored) pcre2_jit_compile(anchored, PCRE2_JIT_COMPLETE);
   return true;
+}
+
+bool Regex::Compile(std::string_view pattern, bool caseInsensitive) {
+  impl_ = std::make_unique<Impl>();
+  return impl_->compile(pattern, caseInsensitive ? PCRE2_CASELESS : 0);
+}
+
+bool Regex::CompileWithMemo(std::string_view pattern) {
+  impl_ = std::make_unique<Impl>();
+  impl_->memo = true;
+  return impl_->compile(pattern, 0);
 }
 
 bool Regex::compiled() const { return impl_ && impl_->code; }
 
 size_t Regex::abandonedAttempts() const { return impl_ ? impl_->abandoned : 0; }
 
-void Regex::ForEachMatch(std::string_view text, int maxGroup, const MatchFn& onMatch) const {
-  if (!compiled()) return;
-  impl_->abandoned = 0;
-  pcre2_code* code = impl_->code;
+namespace {
 
-  pcre2_match_data* md = pcre2_match_data_create_from_pattern(code, nullptr);
-  pcre2_match_context* mc = pcre2_match_context_create(nullptr);
-  pcre2_jit_stack* stack = nullptr;
-  const uint32_t limit = matchLimitFor(text.size());
-  pcre2_set_match_limit(mc, limit);
-  pcre2_set_depth_limit(mc, limit);
-  if (impl_->jit) {
-    stack = pcre2_jit_stack_create(64 * 1024, kJitStackMax, nullptr);
-    if (stack) pcre2_jit_stack_assign(mc, nullptr, stack);
+// What a memo search remembers (see CompileWithMemo).
+struct Memo {
+  // Positions reached at a (?C1) point, one bit each, in pages that are
+  // dropped once every attempt starts beyond them.
+  static constexpr size_t kPageBits = size_t{1} << 16;
+  std::vector<std::unique_ptr<uint64_t[]>> pages;
+  size_t firstLivePage = 0;
+  // Per quote byte: the recorded failed scan, from `from` up to `to`.
+  struct Scan {
+    size_t from = 1;
+    size_t to = 0;
+  };
+  std::array<Scan, 256> scans{};
+  // Per quote byte: a stretch known to hold no backslash followed by it.
+  // Nested scans ask about stretches that share their end and start ever
+  // earlier, so each byte is looked at about once.
+  std::array<Scan, 256> clear{};
+  const unsigned char* subject = nullptr;
+
+  // True when [from, to) holds a backslash followed by `quote`.
+  bool holdsEscapedQuote(unsigned char quote, size_t from, size_t to) {
+    Scan& known = clear[quote];
+    size_t end = to;
+    if (known.from <= to && to <= known.to) {
+      if (from >= known.from) return false;
+      end = known.from + 1;  // the pair may straddle the known stretch's start
+    }
+    const unsigned char* at = subject + from;
+    const unsigned char* const stop = subject + std::min(end, to);
+    while (at < stop) {
+      // Backslashes are rare: look for them, then at the byte after each.
+      at = static_cast<const unsigned char*>(std::memchr(at, '\\', stop - at));
+      if (!at) break;
+      if (at + 1 < subject + to && at[1] == quote) return true;
+      ++at;
+    }
+    if (known.from <= to && to <= known.to)
+      known.from = from;
+    else
+      known = Scan{from, to};
+    return false;
   }
 
-  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-  const size_t length = text.size();
-  const uint32_t pairs = pcre2_get_ovector_count(md);
-  std::vector<Span> groups(static_cast<size_t>(std::max(0, maxGroup)) + 1);
-
-  // Fixed first byte of every match, when the pattern has one: lets the
-  // position-by-position scan below jump between candidates.
-  uint32_t firstType = 0, firstUnit = 0;
-  pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
-  if (firstType == 1) pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit);
-  uint32_t caseless = 0;
-  pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &caseless);
-  const bool useFirst = firstType == 1 && !(caseless & PCRE2_CASELESS);
-
-  auto report = [&]() -> bool {
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
-    for (size_t g = 0; g < groups.size(); ++g) {
-      if (g < pairs && ov[2 * g] != PCRE2_UNSET && ov[2 * g + 1] != PCRE2_UNSET &&
-          ov[2 * g] <= ov[2 * g + 1])
-        groups[g] = Span{ov[2 * g], ov[2 * g + 1]};
-      else
-        groups[g] = Span{};
+  void clearPositions() {
+    for (auto& page : pages) page.reset();
+  }
+  // True when `pos` was reached before; marks it reached.
+  bool visit(size_t pos, size_t attemptStart) {
+    const size_t page = pos / kPageBits;
+    for (const size_t low = attemptStart / kPageBits; firstLivePage < low; ++firstLivePage)
+      if (firstLivePage < pages.size()) pages[firstLivePage].reset();
+    if (page >= pages.size()) pages.resize(page + 1);
+    auto& bits = pages[page];
+    if (!bits) {
+      bits = std::make_unique<uint64_t[]>(kPageBits / 64);
+      std::memset(bits.get(), 0, kPageBits / 8);
     }
-    return onMatch(groups);
-  };
-  // Where the next search starts after a match (an empty match moves on by one).
-  auto after = [&]() -> size_t {
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
-    return ov[1] > ov[0] ? ov[1] : ov[0] + 1;
-  };
+    const size_t bit = pos % kPageBits;
+    uint64_t& word = bits[bit / 64];
+    const uint64_t mask = uint64_t{1} << (bit % 64);
+    const bool seen = word & mask;
+    word |= mask;
+    return seen;
+  }
+};
+
+int memoCallout(pcre2_callout_block* block, void* data) {
+  auto* memo = static_cast<Memo*>(data);
+  const size_t pos = block->current_position;
+  switch (block->callout_number) {
+    case 1:
+      return memo->visit(pos, block->start_match) ? 1 : 0;
+    case 2: {
+      if (pos == 0) return 0;
+      const Memo::Scan& scan = memo->scans[memo->subject[pos - 1]];
+      return scan.from <= pos && pos <= scan.to ? 1 : 0;
+    }
+    case 3: {
+      if (block->capture_top < 2 || block->offset_vector[3] == PCRE2_UNSET) return 1;
+      const size_t from = block->offset_vector[3];
+      memo->scans[memo->subject[from - 1]] = Memo::Scan{from, pos};
+      return 1;
+    }
+    case 5: {
+      if (block->capture_top < 2 || block->offset_vector[3] == PCRE2_UNSET) return 0;
+      const size_t from = block->offset_vector[3];
+      Memo::Scan& scan = memo->scans[memo->subject[from - 1]];
+      const size_t quoteAt = pos - 1;
+      if (!(scan.from <= quoteAt && quoteAt < scan.to)) return 0;
+      if (from < scan.from) scan.from = from;
+      return 1;
+    }
+    case 4: {
+      const Memo::Scan& scan = memo->scans[memo->subject[pos - 1]];
+      if (scan.from != pos) return 0;
+      return memo->holdsEscapedQuote(memo->subject[pos - 1], pos, scan.to) ? 0 : 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+struct Regex::Search::State {
+  const Regex::Impl& impl;
+  const unsigned char* subject;
+  size_t length;
+  size_t pairs;
+  pcre2_match_data* md = nullptr;
+  pcre2_match_context* mc = nullptr;
+  pcre2_jit_stack* stack = nullptr;
+  std::unique_ptr<Memo> memo;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+
+  uint32_t fullLimit;
+  uint64_t budget;  // what attempts that ran over the bound may still spend
+  uint32_t limit;
+  size_t window = kFirstWindow;
 
   size_t pos = 0;
-  bool go = true;
-  while (go && pos <= length) {
-    const int rc = pcre2_match(code, subject, length, pos, 0, md, mc);
-    if (rc >= 0) {
-      go = report();
-      pos = after();
-      continue;
+  bool done = false;
+  bool useFirst = false;
+  uint32_t firstUnit = 0;
+
+  State(const Regex::Impl& impl, std::string_view text) : impl(impl) {
+    subject = reinterpret_cast<const unsigned char*>(text.data());
+    length = text.size();
+    md = pcre2_match_data_create_from_pattern(impl.code, nullptr);
+    mc = pcre2_match_context_create(nullptr);
+    pairs = pcre2_get_ovector_count(md);
+    fullLimit = matchLimitFor(length);
+    budget = fullLimit;
+    setLimit(fullLimit);
+    if (impl.memo) {
+      // A search with memo points runs once over a whole text and its quote
+      // scans nest deeply in hard texts: give it the large stack at once
+      // rather than after a first call has run out of the small one.
+      // Its size is fixed: it is reserved for the whole search, while a text
+      // that needs more is a hostile one, bounded like any other.
+      if (impl.jit && (stack = pcre2_jit_stack_create(64 * 1024, kJitStackMin, nullptr)))
+        pcre2_jit_stack_assign(mc, nullptr, stack);
+      memo = std::make_unique<Memo>();
+      memo->subject = subject;
+      pcre2_set_callout(mc, memoCallout, memo.get());
     }
-    if (rc == PCRE2_ERROR_NOMATCH) break;
-    // An attempt somewhere at or after pos ran over the bound. Every position
-    // before it had no match, so try the positions one by one, anchored,
-    // until the attempt that failed is found; then skip just that position.
+    // Fixed first byte of every match, when the pattern has one: lets the
+    // position-by-position scan jump between candidates.
+    uint32_t firstType = 0, options = 0;
+    pcre2_pattern_info(impl.code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+    if (firstType == 1) pcre2_pattern_info(impl.code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit);
+    pcre2_pattern_info(impl.code, PCRE2_INFO_ALLOPTIONS, &options);
+    useFirst = firstType == 1 && !(options & PCRE2_CASELESS);
+  }
+  ~State() {
+    if (stack) pcre2_jit_stack_free(stack);
+    pcre2_match_context_free(mc);
+    pcre2_match_data_free(md);
+  }
+
+  // A JIT stack in step with the text (an attempt may need a few dozen bytes
+  // per byte it passes, a start tag of many megabytes say); only the pages
+  // used are ever touched.
+  pcre2_jit_stack* makeStack() const {
+    const size_t size = std::clamp<size_t>(length * kJitStackPerByte, kJitStackMin, kJitStackMax);
+    return pcre2_jit_stack_create(64 * 1024, size, nullptr);
+  }
+
+  void setLimit(uint32_t value) {
+    limit = value;
+    pcre2_set_match_limit(mc, value);
+    pcre2_set_depth_limit(mc, value);
+  }
+
+  // An attempt ran over the bound: it spends the shared budget.
+  void abandon() {
+    ++impl.abandoned;
+    budget -= std::min<uint64_t>(budget, limit);
+    if (budget == 0 && limit > kSpentLimit) setLimit(kSpentLimit);
+    forgetPositions();
+  }
+
+  // What an aborted attempt marked is not known to have failed.
+  void forgetPositions() {
+    if (memo) memo->clearPositions();
+  }
+
+  int match(size_t at, bool anchored) {
+    pcre2_code* code = anchored && impl.anchored ? impl.anchored : impl.code;
+    const uint32_t options = anchored && !impl.anchored ? PCRE2_ANCHORED : 0;
+    int rc = pcre2_match(code, subject, length, at, options, md, mc);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT && impl.jit) {
+      // The JIT's own small stack was not enough: give this call the large
+      // one. Later calls go back to the small stack, which is faster.
+      const bool had = stack != nullptr;
+      if (!stack) stack = makeStack();
+      if (stack && !(had && impl.memo)) {
+        pcre2_jit_stack_assign(mc, nullptr, stack);
+        forgetPositions();
+        rc = pcre2_match(code, subject, length, at, options, md, mc);
+        if (!impl.memo) pcre2_jit_stack_assign(mc, nullptr, nullptr);
+      }
+    }
+    return rc;
+  }
+
+  // Where the next search starts after a match (an empty match moves on by one).
+  size_t after() const {
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+    return ov[1] > ov[0] ? ov[1] : ov[0] + 1;
+  }
+
+  // An unanchored call ran into trouble somewhere at or after pos. Every
+  // position before the failing attempt had no match, so try the positions
+  // one by one, anchored, until that attempt is found; then skip just it.
+  // Returns true on a match.
+  bool rescan() {
+    pcre2_set_offset_limit(mc, PCRE2_UNSET);
     for (;;) {
       if (useFirst) {
         const void* hit =
-            pos < length ? std::memchr(text.data() + pos, static_cast<int>(firstUnit), length - pos)
+            pos < length ? std::memchr(subject + pos, static_cast<int>(firstUnit), length - pos)
                          : nullptr;
         if (!hit) {
           pos = length + 1;
-          break;
+          return false;
         }
-        pos = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        pos = static_cast<size_t>(static_cast<const unsigned char*>(hit) - subject);
       }
-      if (pos > length) break;
-      const int arc = impl_->anchored
-                          ? pcre2_match(impl_->anchored, subject, length, pos, 0, md, mc)
-                          : pcre2_match(code, subject, length, pos, PCRE2_ANCHORED, md, mc);
-      if (arc >= 0) {
-        go = report();
+      if (pos > length) return false;
+      const int rc = match(pos, true);
+      if (rc >= 0) {
         pos = after();
-        break;
+        return true;
       }
       ++pos;
-      if (arc != PCRE2_ERROR_NOMATCH) {
-        ++impl_->abandoned;
-        break;
+      if (rc != PCRE2_ERROR_NOMATCH) {
+        abandon();
+        return false;
       }
     }
   }
+};
 
-  if (stack) pcre2_jit_stack_free(stack);
-  pcre2_match_context_free(mc);
-  pcre2_match_data_free(md);
+Regex::Search::Search(const Regex& re, std::string_view text, int maxGroup,
+                      std::optional<std::chrono::steady_clock::time_point> deadline)
+    : groups_(static_cast<size_t>(std::max(0, maxGroup)) + 1) {
+  if (!re.compiled()) return;
+  re.impl_->abandoned = 0;
+  state_ = std::make_unique<State>(*re.impl_, text);
+  state_->deadline = deadline;
+}
+
+Regex::Search::~Search() = default;
+
+bool Regex::Search::Next() {
+  if (!state_ || state_->done) return false;
+  State& s = *state_;
+  bool found = false;
+  while (!found && s.pos <= s.length) {
+    size_t windowEnd = s.length;
+    std::chrono::steady_clock::time_point windowStart;
+    if (s.deadline) {
+      windowStart = std::chrono::steady_clock::now();
+      if (windowStart >= *s.deadline) {
+        outOfTime_ = true;
+        break;
+      }
+      windowEnd = s.pos + std::min(s.window, s.length - s.pos);
+      pcre2_set_offset_limit(s.mc, windowEnd);
+    }
+    const int rc = s.match(s.pos, false);
+    if (rc >= 0) {
+      found = true;
+      s.pos = s.after();
+    } else if (rc == PCRE2_ERROR_NOMATCH) {
+      s.pos = windowEnd + 1;
+    } else {
+      found = s.rescan();
+    }
+    if (s.deadline) {
+      // Keep each window to a few milliseconds of work.
+      const auto spent = std::chrono::steady_clock::now() - windowStart;
+      if (spent < std::chrono::milliseconds(2) && s.window < (size_t{1} << 30))
+        s.window *= 2;
+      else if (spent > std::chrono::milliseconds(10) && s.window > 1)
+        s.window /= 2;
+    }
+  }
+  if (!found) {
+    s.done = true;
+    return false;
+  }
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(s.md);
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    if (g < s.pairs && ov[2 * g] != PCRE2_UNSET && ov[2 * g + 1] != PCRE2_UNSET &&
+        ov[2 * g] <= ov[2 * g + 1])
+      groups_[g] = Span{ov[2 * g], ov[2 * g + 1]};
+    else
+      groups_[g] = Span{};
+  }
+  return true;
 }
 
 std::vector<Span> Regex::FindAll(std::string_view text, int group) const {

@@ -11,12 +11,13 @@ inline constexpr int kFrameWidth = 4;
 inline constexpr int kTitleHeight = 26;
 
 // Makes `window` a described top-level window: deleted when closed, at
-// (50, 50), with the client area that the outer size leaves.
+// (50, 50), with the client area that the outer size leaves. X11 shows the
+// program's name in place of an empty title, so no caption is a single blank.
 inline void describeWindow(QWidget* window, const char* name, const char* caption, int outerWidth,
                            int outerHeight) {
   window->setObjectName(QString::fromUtf8(name));
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(QString::fromUtf8(caption));
+  window->setWindowTitle(*caption ? QString::fromUtf8(caption) : QStringLiteral(" "));
   window->resize(outerWidth - 2 * kFrameWidth, outerHeight - kTitleHeight - kFrameWidth);
   window->move(50, 50);
 }

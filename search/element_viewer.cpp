@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 #include <QListView>
+#include <chrono>
 
 #include "platform/byte_edits.h"
 #include "platform/byte_table.h"
@@ -12,15 +13,26 @@ namespace orv {
 
 namespace {
 
-// The whole text of the last match, or nullopt when there is none.
+// How long one of the two searches may take: a selection must answer within
+// about a second, whatever the tag makes of the pattern, while a search over
+// a large text still has the time that reading it takes.
+std::chrono::steady_clock::duration searchBudget(size_t textSize) {
+  return std::chrono::milliseconds(400) + std::chrono::nanoseconds(10) * textSize;
+}
+
+// The whole text of the last match, or nullopt when there is none or when the
+// search ran out of its time before it reached the end of the text (the last
+// match is not known then, so it counts as finding nothing).
 std::optional<std::string_view> lastMatch(std::string_view pattern, std::string_view text) {
   Regex re;
   re.Compile(pattern, false);
   std::optional<std::string_view> last;
-  re.ForEachMatch(text, 0, [&](const std::vector<Span>& g) {
+  const auto deadline = std::chrono::steady_clock::now() + searchBudget(text.size());
+  const bool complete = re.ForEachMatchUntil(text, 0, deadline, [&](const std::vector<Span>& g) {
     last = g[0].in(text);
     return true;
   });
+  if (!complete) return std::nullopt;
   return last;
 }
 

@@ -25,6 +25,8 @@ std::string FallbackPatternFor(std::string_view tag);
 // Searches `text` for the last element that `tag` opens, falling back to the
 // last element of the tag's name; shows the tag itself when neither is found.
 // Nothing in the tag is escaped: its characters keep their pattern meaning.
+// Each search has a bounded time (under half a second on a text of a few
+// megabytes); one that runs out of it counts as finding nothing.
 ElementView ViewElement(std::string_view tag, std::string_view text);
 
 // Handler of the element list's selection: fills the text view (编辑框2) and,

@@ -16,6 +16,7 @@
 #include "search/extraction.h"
 #include "search/globals.h"
 #include "search/selection.h"
+#include "search/tag_search.h"
 
 namespace orv {
 
@@ -84,7 +85,7 @@ class TagPositions {
 
 void AnalyzeSingleFile(MainForm& form) {
   Regex tagPattern;
-  if (!tagPattern.Compile(form.tagPatternEdit->bytes(), false)) {
+  if (!CompileTagPattern(tagPattern, form.tagPatternEdit->bytes())) {
     form.dialogs->message(form.window, kCompileFailedMessage, MessageIcon::Error, "提取");
     return;
   }

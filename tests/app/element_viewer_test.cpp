@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QTest>
 #include <algorithm>
 
 #include "tests/app/app_fixture.h"
@@ -26,6 +27,14 @@ class ElementViewerTest : public MainWindowTest {
     QListView* view = control<QListView>("列表框1");
     view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
                                             QItemSelectionModel::ClearAndSelect);
+  }
+  // Clicks element list item `row` with the mouse.
+  void clickItem(int row) {
+    QListView* view = control<QListView>("列表框1");
+    view->doItemsLayout();
+    const QRect item = view->visualRect(view->model()->index(row, 0));
+    ASSERT_TRUE(item.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
   }
   int rowOf(const std::string& tag) {
     const auto all = elements();
@@ -77,6 +86,41 @@ TEST_F(ElementViewerTest, SearchesTheTextOfTheMoment) {
   EXPECT_EQ(shown(), "<name>");  // no selected item: nothing changes
   select(0);
   EXPECT_EQ(shown(), "<name>other</name>\r\n");
+}
+
+TEST_F(ElementViewerTest, EverySelectionRunsAgainOnTheTextOfTheMoment) {
+  TempDir dir;
+  const std::string path = dir.write("a.kml", "<name>first</name><name>x</name>");
+  analyze(path);
+  clickItem(1);
+  EXPECT_EQ(shown(), "<name>x</name>\r\n");
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;  // replaces the current text
+    int click;
+    std::string expected;
+  };
+  const Step steps[] = {
+      {"a per-file search reads the changed file; the selected tag is clicked again",
+       [&] {
+         dir.write("a.kml", "<name>second</name>");
+         form().fileList->setChecked(0, true);
+         click("按钮2");
+       },
+       1, "<name>second</name>\r\n"},
+      {"the text emptied; the same item clicked again", [] { CurrentText.clear(); }, 1, "<name>"},
+      {"another item clicked once", [] { CurrentText = "<name>third</name>"; }, 0,
+       "<name>third</name>\r\n"},
+      {"and that item clicked again", [] { CurrentText = "<name>fourth</name>"; }, 0,
+       "<name>fourth</name>\r\n"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    form().textView->setBytes("stale");
+    clickItem(step.click);
+    EXPECT_EQ(shown(), step.expected) << step.what;
+  }
 }
 
 TEST_F(ElementViewerTest, TagThatDoesNotCompileFallsBack) {

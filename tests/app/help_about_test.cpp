@@ -68,7 +68,8 @@ TEST_F(HelpAboutTest, AboutWindowShowsItsDescription) {
   EXPECT_TRUE(about->isWindow());
   EXPECT_TRUE(about->isVisible());
   EXPECT_EQ(about->parentWidget(), window.get());
-  EXPECT_EQ(about->windowTitle(), "");
+  // A single blank, so that X11 shows no program name in the caption.
+  EXPECT_EQ(about->windowTitle(), " ");
   // 598 x 471 with the frame and the title bar.
   EXPECT_EQ(about->size(), QSize(590, 441));
   auto* edit = find<QPlainTextEdit>(about, "编辑框1");

@@ -6,6 +6,7 @@
 
 #include "search/presets.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/drawn_text.h"
 
 namespace orv::test {
 namespace {
@@ -14,14 +15,16 @@ using Strings = std::vector<std::string>;
 
 TEST_F(MainWindowTest, FreshWindowShowsItsDescription) {
   EXPECT_EQ(window->windowTitle(), "Orvanta");
+  // Each control at its place, its caption drawn inside it, on as many lines as
+  // its width needs and without the caption's line breaks.
   struct Place {
     const char* name;
     QRect rect;
-    const char* caption;
+    const char* drawn;  // the drawn pieces joined
   };
   const Place places[] = {
       {"提取按钮", {8, 0, 88, 32}, "分析单个KML文件"},
-      {"按钮2", {112, 0, 80, 32}, "以文件为单位搜索\r\n\r\n"},
+      {"按钮2", {112, 0, 80, 32}, "以文件为单位搜索"},
       {"按钮4", {200, 0, 88, 32}, "同时添加多文件"},
       {"按钮1", {296, 0, 80, 32}, "搜索文件夹"},
       {"按钮3", {376, 0, 80, 32}, "搜索文件夹标签全部"},
@@ -29,7 +32,7 @@ TEST_F(MainWindowTest, FreshWindowShowsItsDescription) {
       {"按钮5", {568, 0, 56, 40}, "导出到EXCEL"},
       {"按钮7", {632, 0, 64, 40}, "生成MIF"},
       {"按钮8", {712, 0, 56, 40}, "生成MID"},
-      {"单选框3", {32, 168, 48, 24}, "全选\r\n"},
+      {"单选框3", {32, 168, 48, 24}, "全选"},
       {"单选框4", {96, 168, 48, 24}, "反选"},
       {"单选框1", {32, 464, 48, 24}, "全选"},
       {"单选框2", {96, 464, 56, 24}, "反选"},
@@ -38,7 +41,14 @@ TEST_F(MainWindowTest, FreshWindowShowsItsDescription) {
     QWidget* w = control<QWidget>(p.name);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->geometry(), p.rect) << p.name;
-    EXPECT_EQ(w->property("caption").toString(), QString::fromUtf8(p.caption)) << p.name;
+    QString drawn;
+    const QRectF inside = QRectF(w->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (const DrawnText& d : drawnTexts(w)) {
+      drawn += d.text;
+      EXPECT_TRUE(inside.contains(d.box))
+          << p.name << ": \"" << d.text.toStdString() << "\" drawn outside the control";
+    }
+    EXPECT_EQ(drawn.toStdString(), p.drawn) << p.name;
   }
   EXPECT_EQ(control<QListView>("选择列表框3")->geometry(), QRect(16, 64, 144, 96));
   EXPECT_EQ(control<QListView>("选择列表框2")->geometry(), QRect(16, 216, 152, 240));

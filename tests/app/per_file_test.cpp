@@ -75,7 +75,7 @@ TEST_F(PerFileTest, NoFileCheckedOpensAnEmptyWindowAndKeepsTheText) {
   click("按钮2");
   EXPECT_TRUE(results().empty());
   EXPECT_EQ(CurrentText, "kept");
-  EXPECT_EQ(window->fileResultsWindow()->windowTitle(), "");
+  EXPECT_TRUE(window->fileResultsWindow()->windowTitle().trimmed().isEmpty());
 }
 
 }  // namespace

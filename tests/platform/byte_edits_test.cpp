@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QScrollBar>
 #include <algorithm>
+
+#include "platform/text.h"
 
 namespace {
 
@@ -27,6 +32,85 @@ TEST(ByteTextView, KeepsBytesAndShowsLargeTextsLineByLine) {
 
   view.setBytes("tag");
   EXPECT_EQ(view.shownText(), "tag");
+}
+
+// Scrolls page by page to the end of the longest line: every byte comes into
+// view, and the bytes a page step passes over fit in the view.
+void expectEveryByteReachable(orv::LargeTextView& view, size_t row, const char* what) {
+  const std::string_view whole = view.line(row);
+  QScrollBar* bar = view.horizontalScrollBar();
+  const size_t page = static_cast<size_t>(bar->pageStep());
+  ASSERT_GT(page, 0u);
+  const QFontMetrics metrics = view.fontMetrics();
+  size_t reached = 0;
+  for (int value = 0;; value += bar->pageStep()) {
+    bar->setValue(std::min(value, bar->maximum()));
+    const std::string_view part = view.shownPart(row);
+    ASSERT_FALSE(part.empty()) << what << " at " << bar->value();
+    const size_t offset = static_cast<size_t>(part.data() - whole.data());
+    ASSERT_LE(offset, reached) << what << ": bytes skipped at " << bar->value();
+    const size_t next = std::min(whole.size(), static_cast<size_t>(bar->value()) + page);
+    ASSERT_LE(next, offset + part.size()) << what;
+    const int advance =
+        metrics.horizontalAdvance(orv::toDisplay(whole.substr(offset, next - offset)));
+    ASSERT_LE(advance, view.viewport()->width() - 2) << what << " at " << bar->value();
+    reached = next;
+    if (bar->value() == bar->maximum()) break;
+  }
+  EXPECT_EQ(reached, whole.size()) << what;
+}
+
+TEST(LargeTextView, EveryByteOfLongLinesCanBeScrolledIntoView) {
+  // Wide and narrow letters, CJK characters of three bytes, digits.
+  const std::string piece = "WWMM\xE4\xB8\xAD\xE6\x96\x87iil.,116.3957,39.9";
+  auto longLine = [&](size_t bytes) {
+    std::string s;
+    while (s.size() < bytes) s += piece;
+    return s + "THE-END";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t row;
+  };
+  const Case cases[] = {
+      {"one line far longer than 65,536 bytes", longLine(200000), 0},
+      {"the long line between short ones", "a\r\nbb\r\n" + longLine(100000) + "\r\nccc\r\n", 2},
+      {"a line that a page holds whole", "short line\r\nxyz", 0},
+  };
+  for (const Case& c : cases) {
+    orv::LargeTextView view;
+    view.resize(300, 200);
+    view.show();
+    view.setText(&c.text);
+    expectEveryByteReachable(view, c.row, c.what);
+  }
+}
+
+TEST(ByteTextView, TheEndOfAMinifiedLargeTextIsShown) {
+  std::string text = "<kml>";
+  while (text.size() <= orv::ByteTextView::kLargeText + 1000)
+    text += "<Placemark><name>P</name><coordinates>116.39,39.9</coordinates></Placemark>";
+  text += "<name>LAST</name></kml>";
+  orv::ByteTextView view;
+  view.resize(192, 168);
+  view.show();
+  view.setBytes(text);
+  auto* lines = view.findChild<orv::LargeTextView*>();
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->lineCount(), 1u);
+  lines->horizontalScrollBar()->setValue(lines->horizontalScrollBar()->maximum());
+  const std::string_view part = lines->shownPart(0);
+  // The view ends where the text ends.
+  ASSERT_FALSE(part.empty());
+  EXPECT_TRUE(std::string_view(text).ends_with(part)) << part;
+  // Drawn there: the view is not blank.
+  const QImage image = lines->viewport()->grab().toImage();
+  const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+  bool drawn = false;
+  for (int y = 0; y < image.height() && !drawn; ++y)
+    for (int x = 0; x < image.width() && !drawn; ++x) drawn = image.pixel(x, y) != background;
+  EXPECT_TRUE(drawn);
 }
 
 }  // namespace

@@ -75,16 +75,42 @@ TEST(ByteTable, LongCellsAreCutForDisplayOnly) {
 
 namespace {
 
-TEST(ByteTable, SingleLineDisplayFoldsLineBreaksOnly) {
-  orv::ByteTableModel table({"a"});
-  table.setSingleLineDisplay(true);
-  const std::string value = "\n          -123.84\r\n  39.31 ";
-  table.appendRow(value);
-  table.flush();
-  EXPECT_EQ(table.data(table.index(0, 0), Qt::DisplayRole).toString(), "-123.84 39.31");
-  EXPECT_EQ(table.data(table.index(0, 0), Qt::ToolTipRole).toString(),
-            QString::fromStdString(value));
-  EXPECT_EQ(table.cell(0, 0), value);
+TEST(ByteTable, SingleLineDisplayTurnsLineBreaksOnlyIntoBlanks) {
+  struct Case {
+    std::string value;
+    const char* singleLine;
+  };
+  const Case cases[] = {
+      {"\n          -123.84\r\n  39.31 ", "           -123.84   39.31 "},
+      {"a  b", "a  b"},
+      {"a\tb", "a\tb"},
+      {"  a  ", "  a  "},
+      {"a\r\rb", "a  b"},
+      {"a\n\nb", "a  b"},
+      {"a\n\rb", "a  b"},
+      {"<a\r\nb='1  2'>", "<a b='1  2'>"},
+      {"\xE4\xB8\xAD\r\n\xE6\x96\x87", "中 文"},
+  };
+  orv::ByteTableModel single({"a"});
+  single.setSingleLineDisplay(true);
+  orv::ByteTableModel plain({"a"});
+  for (const Case& c : cases) {
+    single.appendRow(c.value);
+    plain.appendRow(c.value);
+  }
+  single.flush();
+  plain.flush();
+  for (int r = 0; r < single.rows(); ++r) {
+    const Case& c = cases[r];
+    const QString all = QString::fromStdString(c.value);
+    EXPECT_EQ(single.data(single.index(r, 0), Qt::DisplayRole).toString(),
+              QString::fromUtf8(c.singleLine))
+        << r;
+    EXPECT_EQ(single.data(single.index(r, 0), Qt::ToolTipRole).toString(), all) << r;
+    EXPECT_EQ(single.cell(r, 0), c.value) << r;
+    // Without the setting a cell is shown as it is.
+    EXPECT_EQ(plain.data(plain.index(r, 0), Qt::DisplayRole).toString(), all) << r;
+  }
 }
 
 }  // namespace

@@ -61,4 +61,61 @@ TEST(Regex, ElementAsLongAsTheTextIsFound) {
   EXPECT_EQ(found[0].size(), 12'000'000u);
 }
 
+TEST(Regex, AttemptDeeperThanTheJitsFirstStackIsFound) {
+  // A lazy group keeps a frame per byte: 6 MB of them is more than the JIT's
+  // first stacks hold.
+  std::string text = "<d>";
+  text.append(6'000'000, 'a');
+  text += "</d><d>b</d>";
+  const auto found = matches("<d>((?:a|b)*?)</d>", text, 1);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].size(), 6'000'000u);
+  EXPECT_EQ(found[1], "b");
+}
+
+// Searches with a deadline: windows of start positions between looks at the
+// clock must neither lose nor repeat a match.
+TEST(RegexWithDeadline, FindsWhatTheSearchWithoutOneFinds) {
+  std::string text;
+  for (int i = 0; i < 60'000; ++i)
+    text += "<c>" + std::to_string(i) + "</c>" + std::string(i % 7, ' ');
+  Regex re;
+  ASSERT_TRUE(re.Compile("<c>(.*?)</c>|(?= )", false));
+  std::vector<std::pair<size_t, size_t>> plain, timed;
+  re.ForEachMatch(text, 1, [&](const std::vector<Span>& g) {
+    plain.emplace_back(g[0].begin, g[1].end);
+    return true;
+  });
+  const bool complete =
+      re.ForEachMatchUntil(text, 1, std::chrono::steady_clock::now() + std::chrono::hours(1),
+                           [&](const std::vector<Span>& g) {
+                             timed.emplace_back(g[0].begin, g[1].end);
+                             return true;
+                           });
+  EXPECT_TRUE(complete);
+  EXPECT_GT(plain.size(), 60'000u);
+  EXPECT_EQ(timed, plain);
+}
+
+TEST(RegexWithDeadline, GivesUpAtTheDeadlineKeepingEarlierMatches) {
+  // Every start position in the run of "a" backtracks until its bound.
+  std::string text = "<x><y>";
+  text.append(1'000'000, 'a');
+  Regex re;
+  ASSERT_TRUE(re.Compile("<[xy]>|(?:a|a)*[^a]", false));
+  std::vector<std::string> found;
+  const bool complete = re.ForEachMatchUntil(
+      text, 0, std::chrono::steady_clock::now() + std::chrono::milliseconds(50),
+      [&](const std::vector<Span>& g) {
+        found.emplace_back(g[0].in(text));
+        return true;
+      });
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(found, (Strings{"<x>", "<y>"}));
+
+  found.clear();
+  EXPECT_FALSE(re.ForEachMatchUntil(text, 0, std::chrono::steady_clock::now(),
+                                    [&](const std::vector<Span>&) { return true; }));
+}
+
 }  // namespace

@@ -2,19 +2,32 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace orv::test {
 
 TempDir::TempDir() {
-  char tmpl[] = "/tmp/orvanta-test-XXXXXX";
-  const char* made = ::mkdtemp(tmpl);
-  path_ = made ? made : "/tmp";
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = base && *base ? base : "/tmp";
+  tmpl += "/orvanta-test-XXXXXX";
+  if (!::mkdtemp(tmpl.data())) {
+    const int error = errno;
+    // Without a folder of its own the test cannot go on, and there is nothing
+    // to remove afterwards.
+    ADD_FAILURE() << "cannot make a temporary folder " << tmpl << ": " << std::strerror(error);
+    throw std::runtime_error("no temporary folder");
+  }
+  path_ = tmpl;
 }
 
-TempDir::~TempDir() { QDir(QString::fromLocal8Bit(path_.c_str())).removeRecursively(); }
+TempDir::~TempDir() {
+  if (!path_.empty()) QDir(QString::fromLocal8Bit(path_.c_str())).removeRecursively();
+}
 
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {
   const std::string full = path_ + "/" + name;

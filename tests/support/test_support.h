@@ -8,7 +8,9 @@
 
 namespace orv::test {
 
-// A fresh empty folder for one test, removed when the object goes.
+// A fresh empty folder for one test under TMPDIR (or /tmp), removed with all
+// it holds when the object goes. When no folder can be made the test fails and
+// the constructor throws, so that the test stops there.
 class TempDir {
  public:
   TempDir();

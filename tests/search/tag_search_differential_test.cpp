@@ -1,0 +1,100 @@
+// The tag search's compiled form against the described tag pattern, searched
+// with no practical bound, over many generated texts.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/regex.h"
+#include "search/presets.h"
+#include "search/tag_search.h"
+
+namespace orv {
+namespace {
+
+struct Found {
+  std::vector<std::pair<size_t, size_t>> spans;
+  size_t abandoned = 0;
+};
+
+Found search(const Regex& re, std::string_view text) {
+  Found found;
+  for (const Span& s : re.FindAll(text, 0)) found.spans.emplace_back(s.begin, s.end);
+  found.abandoned = re.abandonedAttempts();
+  return found;
+}
+
+std::string show(std::string_view text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c >= 32 && c < 127)
+      out += static_cast<char>(c);
+    else
+      out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+  }
+  return out;
+}
+
+// Texts built from pieces that steer the tag pattern: tags, attributes,
+// quotes and escapes are likely.
+struct Alphabet {
+  const char* name;
+  std::vector<std::string> pieces;
+  size_t maxPieces;
+};
+
+void PrintTo(const Alphabet& a, std::ostream* out) { *out << a.name; }
+
+const Alphabet kEverything{
+    "Everything",
+    {"<",  ">",    "a",    "bb",   "s",   ":",    "=",           " ",   "\t",       "\n",
+     "\"", "'",    "\\",   "\\\"", "\\'", "\\t",  "/",           "\\/", "-",        "\x07",
+     "<a", "<a ",  "<x:y", "=\"",  "='",  "\"\"", "<\\s",        "/>",  "\xC3\xA9", "0",
+     "_",  "\\\\", ">",    ">",    "\">", "'>",   "<a b=\"x\">", "<t>", " c='y'"},
+    40};
+// Many attributes whose quotes open and close across one another, so that
+// scans for a closing quote nest inside each other.
+const Alphabet kQuotes{
+    "Quotes",
+    {"<a b=\"", " c='", "\"", "'", "\\\"", "\\'", "x", " d=", ">", "-", "\n", "\x07"},
+    60};
+
+class TagSearchForm : public testing::TestWithParam<Alphabet> {};
+
+TEST_P(TagSearchForm, FindsTheSameTagsAsTheDescribedPattern) {
+  const Alphabet& alphabet = GetParam();
+  constexpr size_t kTexts = 60'000;
+  Regex described, fast;
+  ASSERT_TRUE(described.Compile(kTagPattern, false));
+  ASSERT_TRUE(CompileTagPattern(fast, kTagPattern));
+  std::mt19937 rng(20261214);
+  const auto pick = [&rng](size_t n) {
+    return std::uniform_int_distribution<size_t>(0, n - 1)(rng);
+  };
+  size_t compared = 0, withTags = 0;
+  for (size_t i = 0; i < kTexts; ++i) {
+    std::string text;
+    for (size_t n = 4 + pick(alphabet.maxPieces); n > 0; --n)
+      text += alphabet.pieces[pick(alphabet.pieces.size())];
+    const Found expected = search(described, text);
+    if (expected.abandoned) continue;  // the reference itself gave up
+    const Found actual = search(fast, text);
+    ++compared;
+    if (!expected.spans.empty()) ++withTags;
+    ASSERT_EQ(actual.spans, expected.spans) << "text: " << show(text);
+    ASSERT_EQ(actual.abandoned, 0u) << "text: " << show(text);
+  }
+  // Most generated texts must reach the comparison, and many must hold tags.
+  EXPECT_GT(compared, kTexts * 97 / 100);
+  EXPECT_GT(withTags, kTexts / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alphabets, TagSearchForm, testing::Values(kEverything, kQuotes),
+                         [](const testing::TestParamInfo<Alphabet>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace orv
