@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/uniform_list_view.h"
 #include "search/add_files.h"
 #include "search/element_viewer.h"
 #include "search/folder_search.h"
@@ -124,10 +125,9 @@ void MainWindow::buildControls() {
   form_.elementList = new ByteTableModel({QString()}, this);
   form_.elementList->setSingleLineDisplay(true);
   form_.elementList->setDistinctTexts(true);
-  form_.elementListView = listView(c, form_.elementList, "列表框1", 192, 72, 184, 272);
-  // Millions of tags are laid out in batches, so the list answers at once.
-  form_.elementListView->setLayoutMode(QListView::Batched);
-  form_.elementListView->setBatchSize(20000);
+  // Millions of tags: a list whose rows are placed by arithmetic keeps nothing per row.
+  form_.elementListView = place(new UniformListView(c), "列表框1", 192, 72, 184, 272);
+  form_.elementListView->setModel(form_.elementList);
   label(c, "标签1", "查看文本:", 200, 352, 160, 16);
   form_.textView = place(new ByteTextView(c), "编辑框2", 192, 376, 192, 168);
 

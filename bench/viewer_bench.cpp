@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   orv::ByteTableModel& list = *window.form().elementList;
   for (const char* tag : tags) list.appendRow(tag);
   list.flush();
-  auto* view = window.findChild<QListView*>(QString::fromUtf8("列表框1"));
+  auto* view = window.findChild<QAbstractItemView*>(QString::fromUtf8("列表框1"));
 
   std::printf("%-48s %10s %12s %9s\n", "selected tag", "ms", "shown bytes", "fallback");
   for (int row = 0; row < static_cast<int>(std::size(tags)); ++row) {

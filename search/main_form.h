@@ -8,7 +8,7 @@
 #include <functional>
 
 class QWidget;
-class QListView;
+class QAbstractItemView;
 class QPushButton;
 class QRadioButton;
 
@@ -26,7 +26,7 @@ struct MainForm {
   CheckListModel* patternList = nullptr;  // 选择列表框3
   CheckListModel* fileList = nullptr;     // 选择列表框2
   ByteTableModel* elementList = nullptr;  // 列表框1
-  QListView* elementListView = nullptr;
+  QAbstractItemView* elementListView = nullptr;
   ByteTableModel* resultTable = nullptr;           // 超级列表框_主窗口
   ByteLineEdit* tagPatternEdit = nullptr;          // 编辑框1
   ByteTextView* textView = nullptr;                // 编辑框2

@@ -24,13 +24,13 @@ class ElementViewerTest : public MainWindowTest {
  protected:
   // Selects element list item `row` as a user would.
   void select(int row) {
-    QListView* view = control<QListView>("列表框1");
+    QAbstractItemView* view = control<QAbstractItemView>("列表框1");
     view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
                                             QItemSelectionModel::ClearAndSelect);
   }
   // Clicks element list item `row` with the mouse.
   void clickItem(int row) {
-    QListView* view = control<QListView>("列表框1");
+    QAbstractItemView* view = control<QAbstractItemView>("列表框1");
     view->doItemsLayout();
     const QRect item = view->visualRect(view->model()->index(row, 0));
     ASSERT_TRUE(item.isValid());

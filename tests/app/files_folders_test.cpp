@@ -163,7 +163,7 @@ TEST_F(FilesFoldersTest, FolderOrderIsDepthFirstWithEachFoldersFilesFirst) {
   for (int i = 0; i < form().fileList->count(); ++i)
     EXPECT_EQ(readFile(SelectedFolder + std::string(form().fileList->text(i))),
               "<name>" + std::string(form().fileList->text(i)) + "</name>");
-  EXPECT_EQ(window->focusWidget(), control<QListView>("列表框1"));
+  EXPECT_EQ(window->focusWidget(), control<QAbstractItemView>("列表框1"));
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, "folder");
   EXPECT_EQ(dialogs.shown[0].title, "请选择文件夹,搜索KML");
@@ -210,7 +210,7 @@ TEST_F(FilesFoldersTest, CancelRunTwiceAndEmptyFolder) {
     window->menuBar()->findChild<QAction*>("OnMenuSearchFolder")->trigger();
     EXPECT_EQ(files(), s.items);
     EXPECT_EQ(SelectedFolder, s.selected);
-    EXPECT_EQ(window->focusWidget() == control<QListView>("列表框1"), s.focused);
+    EXPECT_EQ(window->focusWidget() == control<QAbstractItemView>("列表框1"), s.focused);
     EXPECT_EQ(form().resultTable->rows(), 1);
   }
 }
@@ -225,7 +225,7 @@ TEST_F(FilesFoldersTest, ClosingTheWindowDuringTheSearchEndsIt) {
   click("按钮1");
   EXPECT_TRUE(closedEvent);
   EXPECT_LT(files().size(), many.size());
-  EXPECT_NE(window->focusWidget(), control<QListView>("列表框1"));
+  EXPECT_NE(window->focusWidget(), control<QAbstractItemView>("列表框1"));
 }
 
 TEST_F(FilesFoldersTest, SecondFolderCommandDuringASearchReplacesIt) {
@@ -346,7 +346,7 @@ TEST_F(FilesFoldersTest, FolderExtractionReadsFilesDeepDown) {
   EXPECT_EQ(names(), files());
   EXPECT_EQ(SelectedFolder, dir.path() + "/");
   // The folder variant does not move the focus.
-  EXPECT_NE(window->focusWidget(), control<QListView>("列表框1"));
+  EXPECT_NE(window->focusWidget(), control<QAbstractItemView>("列表框1"));
 }
 
 TEST_F(FilesFoldersTest, EmptySelectedFolderReadsItemTextAsThePath) {

@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, FreshWindowShowsItsDescription) {
   }
   EXPECT_EQ(control<QListView>("选择列表框3")->geometry(), QRect(16, 64, 144, 96));
   EXPECT_EQ(control<QListView>("选择列表框2")->geometry(), QRect(16, 216, 152, 240));
-  EXPECT_EQ(control<QListView>("列表框1")->geometry(), QRect(192, 72, 184, 272));
+  EXPECT_EQ(control<QAbstractItemView>("列表框1")->geometry(), QRect(192, 72, 184, 272));
   EXPECT_EQ(control<QWidget>("编辑框2")->geometry(), QRect(192, 376, 192, 168));
   EXPECT_EQ(control<QLabel>("标签3")->text(), "列表框结果可以导出:");
 
