@@ -191,7 +191,24 @@ namespace {
 constexpr int kTextLengthBits = 64 - ByteArena::kRefBits;
 constexpr uint64_t kTextLongLength = (uint64_t{1} << kTextLengthBits) - 1;
 
-size_t hashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+// Most distinct texts are short (the tags of a file): up to 16 bytes are
+// hashed from two loads and a multiplication, longer ones by the library.
+size_t hashOf(std::string_view text) {
+  const size_t n = text.size();
+  if (n > 16) return std::hash<std::string_view>{}(text);
+  uint64_t a = 0;
+  uint64_t b = 0;
+  if (n >= 8) {
+    std::memcpy(&a, text.data(), 8);
+    std::memcpy(&b, text.data() + n - 8, 8);
+  } else {
+    std::memcpy(&a, text.data(), n);
+  }
+  uint64_t h = (a ^ (b * 0xC2B2AE3D27D4EB4Full) ^ n) * 0x9E3779B97F4A7C15ull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
 
 }  // namespace
 
@@ -220,8 +237,12 @@ uint32_t DistinctTexts::add(std::string_view text) {
   if (slots_.empty()) rehash(64);
   const size_t mask = slots_.size() - 1;
   size_t s = hashOf(text) & mask;
-  for (; slots_[s] != 0; s = (s + 1) & mask)
-    if (at(slots_[s] - 1) == text) return slots_[s] - 1;
+  // The length kept beside the reference rules out most other texts unread.
+  const uint64_t length = std::min<uint64_t>(text.size(), kTextLongLength);
+  for (; slots_[s] != 0; s = (s + 1) & mask) {
+    const uint32_t id = slots_[s] - 1;
+    if ((refs_[id] & kTextLongLength) == length && at(id) == text) return id;
+  }
   uint64_t packed;
   if (text.size() >= kTextLongLength) {
     const uint64_t n = text.size();
