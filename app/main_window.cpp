@@ -3,14 +3,12 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QEvent>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QTableView>
 #include <QToolBar>
 
 #include "app/captioned.h"
@@ -24,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/uniform_list_view.h"
+#include "platform/uniform_table_view.h"
 #include "search/add_files.h"
 #include "search/element_viewer.h"
 #include "search/folder_search.h"
@@ -135,20 +134,12 @@ void MainWindow::buildControls() {
   form_.resultTable = new ByteTableModel(
       {qs("序号"), qs("名字"), qs("经度"), qs("纬度"), qs("海拨高度"), qs("经度1"), qs("纬度1")},
       this);
-  resultTableView_ = place(new QTableView(c), "超级列表框_主窗口", 408, 88, 368, 424);
+  // A million rows: rows placed by arithmetic keep nothing per row.
+  resultTableView_ = place(new UniformTableView(c), "超级列表框_主窗口", 408, 88, 368, 424);
   form_.resultTable->setSingleLineDisplay(true);
   resultTableView_->setModel(form_.resultTable);
-  resultTableView_->verticalHeader()->hide();
-  resultTableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  resultTableView_->verticalHeader()->setDefaultSectionSize(
-      resultTableView_->fontMetrics().height() + 4);
-  resultTableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  resultTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  resultTableView_->setWordWrap(false);
-  resultTableView_->setShowGrid(false);
   const int widths[] = {50, 100, 100, 100, 50, 50, 50};
   for (int i = 0; i < 7; ++i) resultTableView_->setColumnWidth(i, widths[i]);
-  resultTableView_->horizontalHeader()->setStretchLastSection(false);
 
   label(c, "标签3", "列表框结果可以导出:", 464, 576, 208, 24);
   form_.tagPatternEdit = place(new ByteLineEdit(c), "编辑框1", 16, 568, 504, 32);

@@ -15,11 +15,11 @@
 #include "search/main_form.h"
 
 class QToolBar;
-class QTableView;
 
 namespace orv {
 
 class Dialogs;
+class UniformTableView;
 
 // Outer size of the main window, frame, title bar and menu bar included.
 inline constexpr int kMainWindowWidth = 797;
@@ -33,7 +33,7 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   MainForm& form() { return form_; }
-  QTableView* resultTableView() const { return resultTableView_; }
+  UniformTableView* resultTableView() const { return resultTableView_; }
   FileResultsWindow* fileResultsWindow() const { return fileResults_; }
   AboutWindow* aboutWindow() const { return about_; }
 
@@ -66,7 +66,7 @@ class MainWindow : public QMainWindow {
   std::array<Command, 9> commands_;
   MainForm form_;
   QWidget* client_ = nullptr;
-  QTableView* resultTableView_ = nullptr;
+  UniformTableView* resultTableView_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QPointer<FileResultsWindow> fileResults_;
   QPointer<AboutWindow> about_;

@@ -66,9 +66,12 @@ QRect UniformListView::visualRect(const QModelIndex& index) const {
   if (!index.isValid() || index.column() != 0 || index.parent() != rootIndex() ||
       index.model() != model())
     return {};
-  const int64_t y = (static_cast<int64_t>(index.row()) - topRow()) * rowHeight();
-  return QRect(-horizontalOffset(), clampToInt(y), std::max(viewport()->width(), contentWidth_),
-               rowHeight());
+  return QRect(-horizontalOffset(), rowTop(index.row()),
+               std::max(viewport()->width(), contentWidth_), rowHeight());
+}
+
+int UniformListView::rowTop(int row) const {
+  return clampToInt((static_cast<int64_t>(row) - topRow()) * rowHeight());
 }
 
 void UniformListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
@@ -178,8 +181,17 @@ void UniformListView::updateGeometries() {
   verticalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setPageStep(shown);
   verticalScrollBar()->setRange(0, std::max(0, rowCount() - shown));
+  const int width = contentsWidth();
+  horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
+  horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+  horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+  QAbstractItemView::updateGeometries();
+}
+
+int UniformListView::contentsWidth() {
   // The rows in view widen the horizontal range when they need more room.
   if (model()) {
+    const int shown = visibleRows();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const int rows = rowCount();
@@ -190,10 +202,7 @@ void UniformListView::updateGeometries() {
           std::max(contentWidth_, itemDelegateForIndex(index)->sizeHint(option, index).width());
     }
   }
-  horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
-  horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
-  horizontalScrollBar()->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
-  QAbstractItemView::updateGeometries();
+  return contentWidth_;
 }
 
 void UniformListView::paintEvent(QPaintEvent* event) {

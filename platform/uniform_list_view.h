@@ -43,7 +43,10 @@ class UniformListView : public QAbstractItemView {
   void changeEvent(QEvent* event) override;
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
 
- private:
+  // How wide the rows are; the list measures the rows in view.
+  virtual int contentsWidth();
+  // Top of `row` in the viewport, clamped into what a QRect holds.
+  int rowTop(int row) const;
   int rowCount() const;
   // Rows that fit whole in the viewport (at least 1).
   int visibleRows() const;
@@ -51,6 +54,7 @@ class UniformListView : public QAbstractItemView {
   int64_t rowAtY(int y) const;
   void rowsChanged();
 
+ private:
   mutable int rowHeight_ = 0;  // 0 until measured
   int contentWidth_ = 0;       // the widest row measured so far
 };

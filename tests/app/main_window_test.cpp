@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QToolBar>
 
+#include "platform/uniform_table_view.h"
 #include "search/presets.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/drawn_text.h"
@@ -67,7 +68,7 @@ TEST_F(MainWindowTest, FreshWindowShowsItsDescription) {
   EXPECT_EQ(form().fileList->count(), 0);
   EXPECT_EQ(form().elementList->rows(), 0);
 
-  QTableView* table = control<QTableView>("超级列表框_主窗口");
+  UniformTableView* table = control<UniformTableView>("超级列表框_主窗口");
   const char* headers[] = {"序号", "名字", "经度", "纬度", "海拨高度", "经度1", "纬度1"};
   const int widths[] = {50, 100, 100, 100, 50, 50, 50};
   ASSERT_EQ(table->model()->columnCount(), 7);
@@ -134,7 +135,7 @@ TEST_F(MainWindowTest, EveryPlaceOfACommandRunsIt) {
 }
 
 TEST_F(MainWindowTest, ResultTableWidthFollowsTheWindow) {
-  QTableView* table = control<QTableView>("超级列表框_主窗口");
+  UniformTableView* table = control<UniformTableView>("超级列表框_主窗口");
   const QRect before = table->geometry();
   ASSERT_EQ(before, QRect(408, 88, 368, 424));
   window->show();
