@@ -5,6 +5,10 @@
 //   analyze_bench [file.kml]          analyse the given file
 //   analyze_bench --placemarks N      generate N placemarks (default 400,000)
 //   analyze_bench --no-grep ...       leave grep out (for profiling)
+//   analyze_bench --rounds N ...      analyse N times and run the bare loop N
+//                                     times, for medians on a busy machine
+//   analyze_bench --bare-only file    the bare loop alone (run by the program
+//                                     itself in a fresh process)
 //
 // Without a file the program generates one with bench/make_kml.py into a
 // temporary folder and removes it at the end. It prints figures and never
@@ -66,8 +70,9 @@ double mibBytes(uintmax_t bytes) { return static_cast<double>(bytes) / (1024.0 *
 enum class Output { Inherit, DevNull, Drain };
 
 struct RunResult {
-  int status = -1;  // exit status; -1 when not started or not exited normally
-  long lines = 0;   // lines read back (Output::Drain only)
+  int status = -1;   // exit status; -1 when not started or not exited normally
+  long lines = 0;    // lines read back (Output::Drain only)
+  std::string head;  // the first 4 KiB read back (Output::Drain only)
 };
 
 // Runs a program with an argument list (no shell, so patterns need no
@@ -117,6 +122,9 @@ RunResult runProgram(const std::vector<std::string>& args, Output output,
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       for (ssize_t i = 0; i < got; ++i) result.lines += buffer[static_cast<size_t>(i)] == '\n';
+      if (result.head.size() < 4096)
+        result.head.append(buffer.data(),
+                           std::min<size_t>(static_cast<size_t>(got), 4096 - result.head.size()));
     }
     ::close(fds[0]);
   }
@@ -238,7 +246,8 @@ struct Step {
 };
 
 void usage(const char* program) {
-  std::fprintf(stderr, "usage: %s [--no-grep] [file.kml | --placemarks N]\n", program);
+  std::fprintf(stderr, "usage: %s [--no-grep] [--rounds N>=2] [file.kml | --placemarks N]\n",
+               program);
 }
 
 }  // namespace
@@ -249,10 +258,33 @@ int main(int argc, char** argv) {
   std::string path;
   long placemarks = 400'000;
   bool runGrep = true;
+  int rounds = 2;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args.front() == "--no-grep") {
-    runGrep = false;
-    args.erase(args.begin());
+  if (args.size() == 2 && args[0] == "--bare-only") {
+    std::vector<std::string> five(orv::kPresetPatterns.begin(), orv::kPresetPatterns.end());
+    five.emplace_back(orv::kTagPattern);
+    ConfigureMemory();  // as the program starts
+    const Clock::time_point t0 = Clock::now();
+    const std::string text = orv::ReadWholeFileAsText(args[1]);
+    double total = msSince(t0, Clock::now());
+    for (const BarePass& pass : bareLoop(text, five)) total += pass.ms;
+    std::printf("%.3f\n", total);
+    return 0;
+  }
+  while (!args.empty()) {
+    if (args.front() == "--no-grep") {
+      runGrep = false;
+      args.erase(args.begin());
+    } else if (args.front() == "--rounds" && args.size() >= 2) {
+      rounds = std::atoi(args[1].c_str());
+      if (rounds < 2) {
+        usage(argv[0]);
+        return 2;
+      }
+      args.erase(args.begin(), args.begin() + 2);
+    } else {
+      break;
+    }
   }
   if (args.size() == 2 && args[0] == "--placemarks") {
     placemarks = std::atol(args[1].c_str());
@@ -286,6 +318,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   warmPageCache(path);
+  // The bare loop once in a fresh process, before the analysis: its memory
+  // comes from the system as the first analysis's does, whereas the bare loops
+  // further down reuse what the analysis has just given back.
+  double freshBareMs = 0;
+  {
+    const RunResult r = runProgram({"/proc/self/exe", "--bare-only", path}, Output::Drain);
+    if (r.status == 0) freshBareMs = std::atof(r.head.c_str());
+  }
 
   ConfigureMemory();  // as the program starts
   InitGlobals();
@@ -390,6 +430,17 @@ int main(int argc, char** argv) {
     peakKb = std::max(peakKb, second.hwmKb);
     std::fflush(stdout);
   }
+  // Further analyses of the same file (each adds its rows to the table), after
+  // the peaks above were taken.
+  std::vector<double> repeatMs{againMs};
+  for (int round = 2; round < rounds; ++round) {
+    dialogs.fileAnswers.push_back(path);
+    const Clock::time_point again = Clock::now();
+    button->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    repeatMs.push_back(msSince(again, Clock::now()));
+  }
 
   window.reset();
   ReleaseGlobals();
@@ -399,11 +450,16 @@ int main(int argc, char** argv) {
   // routine, as in the analysis's "read" step.
   std::vector<std::string> fivePatterns(orv::kPresetPatterns.begin(), orv::kPresetPatterns.end());
   fivePatterns.emplace_back(orv::kTagPattern);
-  {
+  std::vector<double> bareMs;
+  for (int round = 0; round < rounds; ++round) {
     const Clock::time_point t0 = Clock::now();
     const std::string text = orv::ReadWholeFileAsText(path);
     const double readMs = msSince(t0, Clock::now());
     const std::vector<BarePass> passes = bareLoop(text, fivePatterns);
+    double total = readMs;
+    for (const BarePass& pass : passes) total += pass.ms;
+    bareMs.push_back(total);
+    if (round > 0) continue;
     std::printf("\nbare five-pass PCRE2-JIT loop (no windows, no tables)\n");
     std::printf("  %10.1f ms  read\n", readMs);
     double loopMs = 0;
@@ -417,6 +473,28 @@ int main(int argc, char** argv) {
         "our total / bare total: %.2f (target at most 1.25); command alone: %.2f; "
         "second analysis: %.2f\n",
         totalMs / bareMs, msSince(start, commandEnd) / bareMs, againMs / bareMs);
+  }
+  {
+    // Medians and bests of the repeated analyses (the second one onwards) and
+    // of the bare loops: less shaken by other work on the machine.
+    const auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    const double bareMedian = median(bareMs);
+    const double bareBest = *std::min_element(bareMs.begin(), bareMs.end());
+    const double ourMedian = median(repeatMs);
+    const double ourBest = *std::min_element(repeatMs.begin(), repeatMs.end());
+    std::printf(
+        "over %zu repeated analyses and %zu bare loops: median %.1f / %.1f ms = %.2f; "
+        "best %.1f / %.1f ms = %.2f; first analysis / best bare: %.2f\n",
+        repeatMs.size(), bareMs.size(), ourMedian, bareMedian, ourMedian / bareMedian, ourBest,
+        bareBest, ourBest / bareBest, totalMs / bareBest);
+    if (freshBareMs > 0)
+      std::printf(
+          "bare loop in a fresh process before the analysis: %.1f ms; "
+          "first analysis / that: %.2f (target at most 1.25)\n",
+          freshBareMs, totalMs / freshBareMs);
   }
 
   const auto printPeak = [&] {
