@@ -5,6 +5,7 @@
 // of memory is met at a chosen step of a command, without ending the tests.
 #include <malloc.h>
 
+#include <QCoreApplication>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -241,6 +242,56 @@ TEST_F(MainWindowTest, RepeatedTagsAreKeptOnce) {
   // The text itself (3 MB) plus about a byte a tag.
   EXPECT_LT(held, static_cast<long long>(kml.size()) * 3 / 2) << held;
   EXPECT_LT(peak, static_cast<long long>(kml.size()) * 5 / 2) << peak;
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Bytes the C library's allocator has handed out and not taken back: what
+// operator new serves and what the toolkit's containers take from malloc.
+long long mallocInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+// The list and table views keep nothing per row: once shown and laid out,
+// a long list costs what its model holds (the text and about a byte a tag;
+// two short cells a row) and a little more, however many rows there are.
+TEST_F(MainWindowTest, ViewsKeepNothingPerRow) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int rows;
+    bool names;               // the name pattern checked
+    long long modelBytesRow;  // what the model holds per row at most
+  };
+  std::string tags;
+  for (int i = 0; i < 1'000'000; ++i) tags += "<a>";
+  std::string placemarks;
+  for (int i = 0; i < 300'000; ++i) placemarks += "<name>N" + std::to_string(i % 1000) + "</name>";
+  const Case cases[] = {
+      {"element list of a million tags", tags, 1'000'000, false, 1},
+      {"result table of 300,000 names", placemarks, 300'000, true, 16},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    if (c.names) checkPatterns({0});
+    window->show();
+    QCoreApplication::processEvents();
+    TempDir dir;
+    const std::string path = dir.write("rows.kml", c.text);
+    const long long before = mallocInUse();
+    analyze(path);
+    // Let the views lay out and paint whatever they would, batch after batch.
+    for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
+    const long long held = mallocInUse() - before;
+    const long long model = static_cast<long long>(c.text.size()) + c.modelBytesRow * c.rows;
+    EXPECT_LT(held, model + (1 << 20)) << c.name << ": " << held << " bytes held";
+  }
 }
 
 }  // namespace
