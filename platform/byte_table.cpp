@@ -44,6 +44,21 @@ int ByteTableModel::appendRow(std::string_view caption) {
   return row;
 }
 
+void ByteTableModel::appendRows(std::span<const std::string_view> captions) {
+  if (captions.empty()) return;
+  if (distinct_) {
+    // Rows are appended in order, so column 0's numbers simply follow on.
+    NarrowArray& ids = textIds_[0];
+    if (ids.size() == static_cast<size_t>(rows_)) {
+      for (std::string_view text : captions) ids.push_back(text.empty() ? 0 : texts_.add(text) + 1);
+      rows_ += static_cast<int>(captions.size());
+      scheduleFlush();
+      return;
+    }
+  }
+  for (std::string_view text : captions) appendRow(text);
+}
+
 void ByteTableModel::setCell(int row, int column, std::string_view text) {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns()) return;
   if (distinct_) {

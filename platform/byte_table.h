@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ class ByteTableModel : public QAbstractTableModel {
 
   // Appends a row whose column 0 holds `caption`; gives the new row's index.
   int appendRow(std::string_view caption);
+  // Appends one row per text, each holding it in column 0: many rows at once.
+  void appendRows(std::span<const std::string_view> captions);
   // Sets one cell; a row or column that does not exist is left alone.
   void setCell(int row, int column, std::string_view text);
   // The cell's bytes; empty for a cell never written or out of range.

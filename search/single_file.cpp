@@ -132,9 +132,16 @@ void AnalyzeSingleFile(MainForm& form) {
 
     // The message box is modal, so CurrentText is still the text searched.
     const std::string_view text = CurrentText;
+    std::vector<std::string_view> batch;
+    batch.reserve(4096);
     tags.forEach([&](size_t begin, size_t length) {
-      form.elementList->appendRow(text.substr(begin, length));
+      batch.push_back(text.substr(begin, length));
+      if (batch.size() == 4096) {
+        form.elementList->appendRows(batch);
+        batch.clear();
+      }
     });
+    form.elementList->appendRows(batch);
     form.elementList->flush();
     stepDone("element list");
   } catch (const std::bad_alloc&) {
