@@ -2,9 +2,11 @@
 
 #include <QPushButton>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "platform/byte_edits.h"
@@ -132,16 +134,18 @@ void AnalyzeSingleFile(MainForm& form) {
 
     // The message box is modal, so CurrentText is still the text searched.
     const std::string_view text = CurrentText;
-    std::vector<std::string_view> batch;
-    batch.reserve(4096);
+    // Handed over in batches kept on the stack, so listing asks for no memory
+    // beyond the list's own.
+    std::array<std::string_view, 1024> batch;
+    size_t filled = 0;
     tags.forEach([&](size_t begin, size_t length) {
-      batch.push_back(text.substr(begin, length));
-      if (batch.size() == 4096) {
+      batch[filled++] = text.substr(begin, length);
+      if (filled == batch.size()) {
         form.elementList->appendRows(batch);
-        batch.clear();
+        filled = 0;
       }
     });
-    form.elementList->appendRows(batch);
+    form.elementList->appendRows(std::span(batch.data(), filled));
     form.elementList->flush();
     stepDone("element list");
   } catch (const std::bad_alloc&) {
