@@ -59,7 +59,11 @@ void ReadWholeFileInto(const std::string& path, std::string& text) {
       if (text.capacity() < size || text.capacity() - size > kSpare) {
         std::string().swap(text);
         const size_t headroom = std::min(size / 8, size_t{64} << 10);
-        text.reserve(size + std::min(headroom, text.max_size() - 1 - size));
+        try {
+          text.reserve(size + std::min(headroom, text.max_size() - 1 - size));
+        } catch (const std::bad_alloc&) {
+          text.reserve(size);  // the headroom is never what makes a file unreadable
+        }
         adviseLargePages(text.data(), size);
       }
       // The bytes of the previous text are overwritten, not cleared first:
