@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Case {
   std::string text;
   std::vector<Row> rows;
 };
+
+// Names the case in test output, instead of the bytes of the record.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class Extraction : public ::testing::TestWithParam<Case> {};
 
