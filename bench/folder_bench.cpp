@@ -9,6 +9,7 @@
 // end. It prints figures and never fails on them.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,19 @@ double msSince(Clock::time_point from) {
   return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
 }
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
+double cpuMs(const rusage& u) {
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) +
+         (static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
+// Processor time (user and system) of this process so far.
+double ownCpuMs() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return cpuMs(u);
+}
+
+// Processor time used by the programs that runCountingLines ran.
+double gChildCpuMs = 0;
 
 // Runs a program with an argument list (no shell) and counts the lines of its
 // standard output, read back through a pipe. -1 when it could not run.
@@ -78,24 +92,30 @@ long runCountingLines(const std::vector<std::string>& args, const char* env = nu
   }
   ::close(fds[0]);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
+  rusage used{};
+  while (::wait4(pid, &status, 0, &used) < 0)
     if (errno != EINTR) return -1;
+  gChildCpuMs += cpuMs(used);
   return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? lines : -1;
 }
 
 struct Timed {
   double bestMs = 0;
+  double bestCpuMs = 0;  // processor time of this process and of the programs it ran
   long count = 0;
 };
 
-// The best of `runs` runs: the figure least disturbed by the machine.
+// The best of `runs` runs: the figure least disturbed by the machine. On a
+// busy machine the processor time varies less than the elapsed time.
 template <typename Fn>
 Timed best(int runs, Fn fn) {
-  Timed t{1e300, 0};
+  Timed t{1e300, 1e300, 0};
   for (int i = 0; i < runs; ++i) {
+    const double cpu0 = ownCpuMs() + gChildCpuMs;
     const Clock::time_point t0 = Clock::now();
     t.count = fn();
     t.bestMs = std::min(t.bestMs, msSince(t0));
+    t.bestCpuMs = std::min(t.bestCpuMs, ownCpuMs() + gChildCpuMs - cpu0);
   }
   return t;
 }
@@ -188,13 +208,13 @@ int main(int argc, char** argv) {
   for (int i = 0; i < patterns->rowCount(); ++i)
     patterns->setData(patterns->index(i, 0), Qt::Checked, Qt::CheckStateRole);
   const orv::bench::Memory beforeExtraction = orv::bench::readMemory();
-  const Timed extraction = best(3, [&] {
+  const Timed extraction = best(kRuns, [&] {
     button("按钮6")->click();
     return static_cast<long>(window->form().resultTable->rows());
   });
   QApplication::processEvents();
   const orv::bench::Memory afterExtraction = orv::bench::readMemory();
-  const Timed grep = best(3, [&] {
+  const Timed grep = best(kRuns, [&] {
     long lines = 0;
     for (std::string_view p : orv::kPresetPatterns) {
       std::vector<std::string> grepArgs = {"grep", "-ohP", std::string(p)};
@@ -209,14 +229,17 @@ int main(int argc, char** argv) {
   std::printf("\ntree: %s\n", tree.c_str());
   std::printf("%zu KML files, %.1f MiB in all, largest %.1f KiB\n\n", paths.size(), mib(total),
               static_cast<double>(largest) / 1024.0);
-  std::printf("%-34s %10s %10s\n", "", "best ms", "found");
-  std::printf("%-34s %10.1f %10ld\n", "folder search (按钮1)", search.bestMs, search.count);
-  std::printf("%-34s %10.1f %10ld\n", "find DIR -iname '*.kml'", find.bestMs, find.count);
-  std::printf("%-34s %10.1f %10ld\n", "extraction over the list (按钮6)", extraction.bestMs,
-              extraction.count);
-  std::printf("%-34s %10.1f %10ld\n", "grep -ohP, four patterns", grep.bestMs, grep.count);
+  std::printf("%-34s %10s %10s %10s\n", "", "best ms", "cpu ms", "found");
+  auto line = [](const char* what, const Timed& t) {
+    std::printf("%-34s %10.1f %10.1f %10ld\n", what, t.bestMs, t.bestCpuMs, t.count);
+  };
+  line("folder search (按钮1)", search);
+  line("find DIR -iname '*.kml'", find);
+  line("extraction over the list (按钮6)", extraction);
+  line("grep -ohP, four patterns", grep);
   std::printf("\nfolder search / find: %.2f (target at most 3)\n", search.bestMs / find.bestMs);
-  std::printf("extraction / grep:    %.2f (target at most 1)\n", extraction.bestMs / grep.bestMs);
+  std::printf("extraction / grep:    %.2f (target at most 1); processor time %.2f\n",
+              extraction.bestMs / grep.bestMs, extraction.bestCpuMs / grep.bestCpuMs);
   std::printf(
       "\nmemory: VmRSS %.1f MiB at start; VmHWM %.1f MiB before the extraction, %.1f MiB "
       "after it\n",

@@ -35,12 +35,17 @@ void adviseLargePages(char* data, size_t size) {
 
 }  // namespace
 
-std::string ReadWholeFileAsText(const std::string& path) {
+void ReadWholeFileInto(const std::string& path, std::string& text) {
   // Without O_NONBLOCK, opening a named pipe waits for a writer before the
   // file type can even be tested; only regular files are read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::string();
-  std::string text;
+  if (fd < 0) {
+    std::string().swap(text);
+    return;
+  }
+  // Storage kept beyond the text: a little headroom lets the next file of
+  // about the same size use it again; more than kSpare is given back.
+  constexpr size_t kSpare = size_t{1} << 20;
   bool failed = false;
   try {
     struct stat st {};
@@ -51,35 +56,55 @@ std::string ReadWholeFileAsText(const std::string& path) {
       // The size at open bounds the read, so a file that keeps growing
       // meanwhile is not followed; the read stops at the first zero byte.
       const size_t size = static_cast<size_t>(st.st_size);
-      text.reserve(size);
-      adviseLargePages(text.data(), size);
+      if (text.capacity() < size || text.capacity() - size > kSpare) {
+        std::string().swap(text);
+        const size_t headroom = std::min(size / 8, size_t{64} << 10);
+        try {
+          text.reserve(size + std::min(headroom, text.max_size() - 1 - size));
+        } catch (const std::bad_alloc&) {
+          text.reserve(size);  // the headroom is never what makes a file unreadable
+        }
+        adviseLargePages(text.data(), size);
+      }
+      // The bytes of the previous text are overwritten, not cleared first:
+      // growing the string zero-fills only what lies beyond its old length.
+      size_t done = 0;
       constexpr size_t kBlock = 1 << 22;
-      while (text.size() < size) {
-        const size_t old = text.size();
-        const size_t want = std::min(size - old, kBlock);
-        text.resize(old + want);
+      while (done < size) {
+        const size_t want = std::min(size - done, kBlock);
+        if (text.size() < done + want) text.resize(done + want);
         ssize_t got;
         do {
-          got = ::read(fd, text.data() + old, want);
+          got = ::read(fd, text.data() + done, want);
         } while (got < 0 && errno == EINTR);
-        text.resize(old + static_cast<size_t>(std::max<ssize_t>(got, 0)));
         if (got <= 0) {
           failed = got < 0;
           break;
         }
-        if (const void* zero = std::memchr(text.data() + old, 0, static_cast<size_t>(got))) {
-          text.resize(static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
+        const char* block = text.data() + done;
+        done += static_cast<size_t>(got);
+        if (const void* zero = std::memchr(block, 0, static_cast<size_t>(got))) {
+          done = static_cast<size_t>(static_cast<const char*>(zero) - text.data());
           break;
         }
       }
+      text.resize(done);
     }
   } catch (const std::bad_alloc&) {
     // A file too large for the memory that can be had counts as unreadable.
     failed = true;
   }
   ::close(fd);
-  if (failed) return std::string();
-  if (text.capacity() - text.size() > (1u << 20)) text.shrink_to_fit();
+  if (failed) {
+    std::string().swap(text);
+    return;
+  }
+  if (text.capacity() - text.size() > kSpare) text.shrink_to_fit();
+}
+
+std::string ReadWholeFileAsText(const std::string& path) {
+  std::string text;
+  ReadWholeFileInto(path, text);
   return text;
 }
 

@@ -14,6 +14,13 @@ namespace orv {
 // and a file too large for the memory that can be had for it.
 std::string ReadWholeFileAsText(const std::string& path);
 
+// As ReadWholeFileAsText, into `text`, whose earlier content is replaced. Its
+// storage is used again when it can hold the file without much to spare, so
+// reading many files of about one size allocates and clears no memory per
+// file; otherwise it is let go before the new storage is taken, so the old
+// and the new text are never held at once.
+void ReadWholeFileInto(const std::string& path, std::string& text);
+
 // Creates or replaces the file with exactly these bytes. False when the file
 // could not be written completely; the file that was there before is then
 // left as it was, wherever the folder allows a file beside it.

@@ -205,6 +205,13 @@ struct Regex::Search::State {
   uint64_t budget;  // what attempts that ran over the bound may still spend
   uint32_t limit;
   size_t window = kFirstWindow;
+  // A search with a deadline runs whole calls, like one without, until a call
+  // runs over the work bound; from then on it tries start positions in
+  // windows between looks at the clock. Whole calls keep the engine's own
+  // early failure across start positions, which windows would lose (a
+  // pattern that never closes would then scan the rest of the text from
+  // every start).
+  bool windowed = false;
 
   size_t pos = 0;
   bool done = false;
@@ -316,6 +323,7 @@ struct Regex::Search::State {
         pos = static_cast<size_t>(static_cast<const unsigned char*>(hit) - subject);
       }
       if (pos > length) return false;
+      if (deadline && std::chrono::steady_clock::now() >= *deadline) return false;
       const int rc = match(pos, true);
       if (rc >= 0) {
         pos = after();
@@ -354,8 +362,10 @@ bool Regex::Search::Next() {
         outOfTime_ = true;
         break;
       }
-      windowEnd = s.pos + std::min(s.window, s.length - s.pos);
-      pcre2_set_offset_limit(s.mc, windowEnd);
+      if (s.windowed) {
+        windowEnd = s.pos + std::min(s.window, s.length - s.pos);
+        pcre2_set_offset_limit(s.mc, windowEnd);
+      }
     }
     const int rc = s.match(s.pos, false);
     if (rc >= 0) {
@@ -364,9 +374,14 @@ bool Regex::Search::Next() {
     } else if (rc == PCRE2_ERROR_NOMATCH) {
       s.pos = windowEnd + 1;
     } else {
+      if (s.deadline) s.windowed = true;
       found = s.rescan();
+      if (s.deadline && std::chrono::steady_clock::now() >= *s.deadline && !found) {
+        outOfTime_ = true;
+        break;
+      }
     }
-    if (s.deadline) {
+    if (s.deadline && s.windowed) {
       // Keep each window to a few milliseconds of work.
       const auto spent = std::chrono::steady_clock::now() - windowStart;
       if (spent < std::chrono::milliseconds(2) && s.window < (size_t{1} << 30))

@@ -29,14 +29,15 @@ void forEachMatchOrThrow(const Regex& re, std::string_view text, int group, Fn f
 
 }  // namespace
 
-void ExtractPatternToResultTable(std::string_view pattern, std::string_view text,
-                                 ByteTableModel& table) {
-  Regex re;
-  re.Compile(pattern, false);
-  const PresetColumns* preset = FindPreset(pattern);
+PatternExtraction::PatternExtraction(std::string_view pattern) : preset_(FindPreset(pattern)) {
+  re_.Compile(pattern, false);
+}
+
+void PatternExtraction::appendRows(std::string_view text, ByteTableModel& table) const {
+  const PresetColumns* preset = preset_;
   long long number = 0;
   char digits[24];
-  forEachMatchOrThrow(re, text, 1, [&](const std::vector<Span>& g) {
+  forEachMatchOrThrow(re_, text, 1, [&](const std::vector<Span>& g) {
     const std::string_view value = g[1].in(text);
     const char* end = std::to_chars(digits, digits + sizeof digits, ++number).ptr;
     const int row = table.appendRow(std::string_view(digits, static_cast<size_t>(end - digits)));
@@ -54,6 +55,11 @@ void ExtractPatternToResultTable(std::string_view pattern, std::string_view text
       table.setCell(row, kColLatitude, rest.substr(0, rest.find(',')));
     }
   });
+}
+
+void ExtractPatternToResultTable(std::string_view pattern, std::string_view text,
+                                 ByteTableModel& table) {
+  PatternExtraction(pattern).appendRows(text, table);
 }
 
 std::string CollectPatternValues(std::string_view pattern, std::string_view text) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/byte_table.h"
+#include "platform/regex.h"
 #include "search/presets.h"
 
 namespace orv {
@@ -21,6 +22,20 @@ inline constexpr const char* kOutOfMemoryMessage = "内存不足，分析已中�
 // rows appended so far stay and std::bad_alloc is thrown.
 void ExtractPatternToResultTable(std::string_view pattern, std::string_view text,
                                  ByteTableModel& table);
+
+// One pattern compiled once for extraction from many texts: appendRows(text,
+// table) appends exactly the rows that ExtractPatternToResultTable(pattern,
+// text, table) appends, numbered from 1 on every call. Keeps nothing of the
+// texts between calls.
+class PatternExtraction {
+ public:
+  explicit PatternExtraction(std::string_view pattern);
+  void appendRows(std::string_view text, ByteTableModel& table) const;
+
+ private:
+  Regex re_;
+  const PresetColumns* preset_;
+};
 
 // Every whole match of `pattern` in `text`, each preceded and followed by
 // CR LF; empty when nothing matches. Throws std::bad_alloc when the result

@@ -14,7 +14,4 @@ void ClearSearchGlobals() {
   std::string().swap(SelectedFolder);
 }
 
-void ReadIntoCurrentText(const std::string& path) {
-  std::string().swap(CurrentText);
-  CurrentText = orv::ReadWholeFileAsText(path);
-}
+void ReadIntoCurrentText(const std::string& path) { orv::ReadWholeFileInto(path, CurrentText); }

@@ -15,8 +15,8 @@ extern std::vector<int32_t> CheckedFileIndices;
 extern std::string SelectedFolder;
 
 // Replaces CurrentText with the text of the file at `path` ("" when it cannot
-// be read or held). The previous text is let go first, so that the two are
-// never held at once.
+// be read or held). The previous text is overwritten in its storage or let go
+// first, so that the two are never held at once.
 void ReadIntoCurrentText(const std::string& path);
 
 // Empties the four globals above and frees what they hold.

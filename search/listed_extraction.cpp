@@ -1,6 +1,7 @@
 #include "search/listed_extraction.h"
 
 #include <new>
+#include <vector>
 
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
@@ -18,12 +19,16 @@ void ExtractFromListedFiles(MainForm& form) {
   // is told; the program goes on.
   const ByteTableModel::Mark before = form.resultTable->mark();
   try {
+    // Each checked pattern is compiled once for the whole run, not per file.
+    std::vector<PatternExtraction> extractions;
+    extractions.reserve(CheckedPatterns.size());
+    for (const std::string& pattern : CheckedPatterns) extractions.emplace_back(pattern);
     const int n = form.fileList->count();
     for (int i = 0; i < n; ++i) {
       // The previous text goes before the next is read, so only one is held.
       ReadIntoCurrentText(ListedFilePath(form, i));
-      for (const std::string& pattern : CheckedPatterns)
-        ExtractPatternToResultTable(pattern, CurrentText, *form.resultTable);
+      for (const PatternExtraction& extraction : extractions)
+        extraction.appendRows(CurrentText, *form.resultTable);
     }
     form.resultTable->flush();
   } catch (const std::bad_alloc&) {

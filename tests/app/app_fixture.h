@@ -20,7 +20,10 @@
 
 namespace orv::test {
 
-class MainWindowTest : public ::testing::Test {
+// A main window with fresh globals for each test, its dialogs answered by
+// `Answers` (a script, or the toolkit's real dialogs).
+template <typename Answers>
+class MainWindowWith : public ::testing::Test {
  protected:
   void SetUp() override {
     InitGlobals();
@@ -31,6 +34,12 @@ class MainWindowTest : public ::testing::Test {
     ReleaseGlobals();
   }
 
+  Answers dialogs;
+  std::unique_ptr<MainWindow> window;
+};
+
+class MainWindowTest : public MainWindowWith<ScriptedDialogs> {
+ protected:
   MainForm& form() { return window->form(); }
   template <typename T>
   T* control(const char* name) {
@@ -55,9 +64,6 @@ class MainWindowTest : public ::testing::Test {
   }
   std::vector<std::string> elements() const { return column(*window->form().elementList, 0); }
   std::vector<std::string> files() const { return column(*window->form().fileList, 0); }
-
-  ScriptedDialogs dialogs;
-  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace orv::test

@@ -239,19 +239,7 @@ TEST(ToolkitDialogs, MessageBoxWithoutTitleShowsNoProgramName) {
 }
 
 // The single-file analysis through the toolkit's real dialogs.
-class RealDialogsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitGlobals();
-    window = std::make_unique<MainWindow>(dialogs);
-  }
-  void TearDown() override {
-    window.reset();
-    ReleaseGlobals();
-  }
-  QtDialogs dialogs;
-  std::unique_ptr<MainWindow> window;
-};
+using RealDialogsTest = MainWindowWith<QtDialogs>;
 
 TEST_F(RealDialogsTest, AnalysisShowsChineseDialogsAndNoProgramNameInTitles) {
   TempDir dir;

@@ -320,6 +320,34 @@ TEST_F(FilesFoldersTest, RowsComeByFileThenByPatternAndRepeatAlike) {
   }
 }
 
+// Files of every size in any order: each gives the rows of its own bytes only,
+// never a name that an earlier, longer file held past its end, and a zero
+// byte ends a file's text even right after a longer file.
+TEST_F(FilesFoldersTest, EachFileGivesOnlyItsOwnRowsWhateverWasReadBefore) {
+  std::string longer;
+  for (int i = 0; i < 3000; ++i) longer += "<name>L" + std::to_string(i) + "</name>\n";
+  const struct {
+    const char* file;
+    std::string bytes;
+  } listed[] = {
+      {"long.kml", longer},  {"short.kml", "<name>S</name>"},
+      {"long2.kml", longer}, {"zero.kml", std::string("<name>Z</name>\0", 15) + longer.substr(15)},
+      {"empty.kml", ""},     {"tail.kml", longer.substr(longer.size() - 40)},
+  };
+  for (const auto& f : listed) form().fileList->addItem(f.file, dir.write(f.file, f.bytes));
+  checkPatterns({0});
+  click("按钮6");
+  Strings expected;
+  for (int i = 0; i < 3000; ++i) expected.push_back("L" + std::to_string(i));
+  expected.push_back("S");
+  for (int i = 0; i < 3000; ++i) expected.push_back("L" + std::to_string(i));
+  expected.push_back("Z");
+  expected.push_back("L2998");
+  expected.push_back("L2999");
+  EXPECT_EQ(names(), expected);
+  EXPECT_EQ(CurrentText, listed[5].bytes);
+}
+
 TEST_F(FilesFoldersTest, FilesThatCannotBeReadGiveNoRowsAndTheRunGoesOn) {
   tree(dir, {"first.kml", "last.kml", "folder.kml/inside.kml"});
   const std::string d = dir.path();

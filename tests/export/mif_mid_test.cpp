@@ -213,6 +213,12 @@ class MifMidWindows : public ::testing::TestWithParam<Kind> {
     GetParam().generate(&mainWindow, table, dialogs);
     return openWindow();
   }
+  // The window generated from a table of one coordinate row (116.39, 39.91).
+  GeneratedTextWindow* generateOneRow() {
+    oneRow = MakeResultTable();
+    AddRow(*oneRow, {"1", "", "116.39", "39.91"});
+    return generate(*oneRow);
+  }
   GeneratedTextWindow* openWindow() {
     const auto all = mainWindow.findChildren<GeneratedTextWindow*>(
         QString::fromUtf8(GetParam().window), Qt::FindDirectChildrenOnly);
@@ -242,6 +248,7 @@ class MifMidWindows : public ::testing::TestWithParam<Kind> {
     type(b, text);
   }
 
+  std::unique_ptr<ByteTableModel> oneRow;  // outlives the windows made from it
   ScriptedDialogs dialogs;
   QWidget mainWindow;
   test::TempDir dir;
@@ -290,9 +297,7 @@ TEST_P(MifMidWindows, SavesOneEntryPerNumberRowInGbkAndTellsHowManyWereLeftOut) 
 }
 
 TEST_P(MifMidWindows, ChosenNameAlwaysGetsTheExtension) {
-  auto table = MakeResultTable();
-  AddRow(*table, {"1", "", "116.39", "39.91"});
-  GeneratedTextWindow* window = generate(*table);
+  GeneratedTextWindow* window = generateOneRow();
   ASSERT_NE(window, nullptr);
   const std::string ext = GetParam().extension;
   for (const std::string& name : {"points" + ext, std::string("points"), std::string("a.txt")}) {
@@ -307,9 +312,7 @@ TEST_P(MifMidWindows, ChosenNameAlwaysGetsTheExtension) {
 }
 
 TEST_P(MifMidWindows, TypedTextIsSavedOnceInGbkWithCrLfLineEnds) {
-  auto table = MakeResultTable();
-  AddRow(*table, {"1", "", "116.39", "39.91"});
-  GeneratedTextWindow* window = generate(*table);
+  GeneratedTextWindow* window = generateOneRow();
   ASSERT_NE(window, nullptr);
   QsciScintilla* b = box(window);
   ASSERT_NE(b, nullptr);
@@ -327,9 +330,7 @@ TEST_P(MifMidWindows, TypedTextIsSavedOnceInGbkWithCrLfLineEnds) {
 }
 
 TEST_P(MifMidWindows, CharacterGbkCannotHoldStopsTheSaveAndLeavesTheFile) {
-  auto table = MakeResultTable();
-  AddRow(*table, {"1", "", "116.39", "39.91"});
-  GeneratedTextWindow* window = generate(*table);
+  GeneratedTextWindow* window = generateOneRow();
   ASSERT_NE(window, nullptr);
   const std::string path = dir.write(std::string("kept") + GetParam().extension, "old bytes");
   typeAtEnd(window, QStringLiteral("北京😀"));
@@ -346,9 +347,7 @@ TEST_P(MifMidWindows, CharacterGbkCannotHoldStopsTheSaveAndLeavesTheFile) {
 }
 
 TEST_P(MifMidWindows, UndoLeavesTheGeneratedTextInPlace) {
-  auto table = MakeResultTable();
-  AddRow(*table, {"1", "", "116.39", "39.91"});
-  GeneratedTextWindow* window = generate(*table);
+  GeneratedTextWindow* window = generateOneRow();
   ASSERT_NE(window, nullptr);
   QsciScintilla* b = box(window);
   ASSERT_NE(b, nullptr);
@@ -387,9 +386,7 @@ TEST_P(MifMidWindows, GeneratingAgainReplacesTheOpenWindow) {
 }
 
 TEST_P(MifMidWindows, UnwritableFileIsReportedAndCancelDoesNothing) {
-  auto table = MakeResultTable();
-  AddRow(*table, {"1", "", "116.39", "39.91"});
-  GeneratedTextWindow* window = generate(*table);
+  GeneratedTextWindow* window = generateOneRow();
   ASSERT_NE(window, nullptr);
 
   test::find<QPushButton>(window, "按钮1")->click();  // no answer: cancelled

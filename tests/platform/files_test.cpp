@@ -42,6 +42,54 @@ TEST(Files, UnreadableGivesEmptyText) {
   EXPECT_EQ(orv::ReadWholeFileAsText(dir.path()), "");  // a folder
 }
 
+// Reading file after file into one text (as over a list of files) gives each
+// file's text exactly, whatever was read before it: no byte of a longer
+// earlier text shows past a shorter one, a zero byte still ends the text, and
+// a file that cannot be read still gives "".
+TEST(Files, ReadingIntoOneTextGivesEachFileExactly) {
+  orv::test::TempDir dir;
+  std::string big;
+  for (int i = 0; big.size() < (5u << 20); ++i) big += "<name>" + std::to_string(i) + "</name>\n";
+  std::string sameSizeZero = big;
+  sameSizeZero[100] = '\0';
+  const std::string mid(big.size() / 2, 'm');
+  const struct {
+    std::string path;
+    std::string text;
+  } files[] = {
+      {dir.write("a.kml", "<kml>short</kml>"), "<kml>short</kml>"},
+      {dir.write("big.kml", big), big},
+      {dir.write("small.kml", "xy"), "xy"},
+      {dir.write("big2.kml", big), big},
+      {dir.write("zero.kml", sameSizeZero), big.substr(0, 100)},
+      {dir.write("mid.kml", mid), mid},
+      {dir.path() + "/missing.kml", ""},
+      {dir.write("empty.kml", ""), ""},
+      {dir.write("b.kml", std::string("ab\0cd", 5)), "ab"},
+      {dir.path(), ""},
+      {dir.write("big3.kml", big), big},
+      {dir.write("tail.kml", big.substr(7)), big.substr(7)},
+  };
+  std::string text = "left over from before";
+  for (const auto& f : files) {
+    orv::ReadWholeFileInto(f.path, text);
+    ASSERT_EQ(text.size(), f.text.size()) << f.path;
+    EXPECT_TRUE(text == f.text) << f.path;
+    EXPECT_EQ(text, orv::ReadWholeFileAsText(f.path)) << f.path;
+  }
+}
+
+// A small text does not keep the storage of a large file read before it.
+TEST(Files, SmallFileAfterALargeOneLetsItsStorageGo) {
+  orv::test::TempDir dir;
+  std::string text;
+  orv::ReadWholeFileInto(dir.write("big.kml", std::string(16u << 20, 'b')), text);
+  ASSERT_EQ(text.size(), 16u << 20);
+  orv::ReadWholeFileInto(dir.write("small.kml", std::string(1000, 's')), text);
+  EXPECT_EQ(text, std::string(1000, 's'));
+  EXPECT_LT(text.capacity(), 2u << 20);
+}
+
 // Anything but a regular file is an empty text at once: opening a named pipe
 // for reading must not wait for a writer, and a device must not be read on and
 // on. Should the read block all the same, the pipe is given a writer so that

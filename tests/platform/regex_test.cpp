@@ -97,6 +97,21 @@ TEST(RegexWithDeadline, FindsWhatTheSearchWithoutOneFinds) {
   EXPECT_EQ(timed, plain);
 }
 
+TEST(RegexWithDeadline, ElementThatNeverClosesIsSearchedToTheEnd) {
+  // Every opening scans the rest of the text for its closing tag unless the
+  // engine remembers, across start positions, how far such a scan failed.
+  // Searched window by window from the start, this took many minutes.
+  std::string text;
+  for (int i = 0; i < 200'000; ++i) text += "<D>value of an element that never closes ";
+  Regex re;
+  ASSERT_TRUE(re.Compile("<D>(.*?)</D>", false));
+  size_t found = 0;
+  EXPECT_TRUE(re.ForEachMatchUntil(text, 0,
+                                   std::chrono::steady_clock::now() + std::chrono::seconds(20),
+                                   [&](const std::vector<Span>&) { return ++found, true; }));
+  EXPECT_EQ(found, 0u);
+}
+
 TEST(RegexWithDeadline, GivesUpAtTheDeadlineKeepingEarlierMatches) {
   // Every start position in the run of "a" backtracks until its bound.
   std::string text = "<x><y>";

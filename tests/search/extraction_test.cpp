@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Case {
   std::string text;
   std::vector<Row> rows;
 };
+
+// Names the case in test output, instead of the bytes of the record.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class Extraction : public ::testing::TestWithParam<Case> {};
 
@@ -119,6 +123,51 @@ TEST(Extraction, RowNumbersAreDecimalAcrossEveryLength) {
     EXPECT_EQ(rows[r][1], "v" + std::to_string(r));
   }
 }
+
+std::vector<Row> rowsOf(const orv::ByteTableModel& table) {
+  std::vector<Row> rows;
+  for (int r = 0; r < table.rows(); ++r) {
+    Row row;
+    for (int c = 0; c < 7; ++c) row.emplace_back(table.cell(r, c));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A pattern compiled once and used on text after text (as over the listed
+// files) appends exactly what a fresh extraction per text appends: the same
+// cells, the numbering restarting at 1 for each text, nothing carried over
+// from a text that is gone.
+class ExtractionReused : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(ExtractionReused, SameRowsAsAFreshExtractionPerText) {
+  const std::string_view pattern = GetParam();
+  const std::vector<std::string> texts = {
+      "<name>Doc</name><Placemark><name>A</name><coordinates>1,2,3 4,5,6</coordinates>"
+      "<longitude>116.3</longitude><latitude>39.9</latitude></Placemark>",
+      "", "<kml>nothing to find</kml>",
+      "<name>B</name><name></name><coordinates>7,8</coordinates><coordinates>9</coordinates>"
+      "<latitude>-1</latitude><longitude>2</longitude><latitude>3</latitude>",
+      "<name>C</name><coordinates>\r\n 10,11\r\n</coordinates><longitude>x</longitude>"};
+  orv::ByteTableModel fresh({"序号", "名字", "经度", "纬度", "海拨高度", "经度1", "纬度1"});
+  orv::ByteTableModel reused({"序号", "名字", "经度", "纬度", "海拨高度", "经度1", "纬度1"});
+  const orv::PatternExtraction once(pattern);
+  for (const std::string& text : texts) {
+    orv::ExtractPatternToResultTable(pattern, text, fresh);
+    // Each text lives in its own buffer that is gone before the next one.
+    std::string copy = text;
+    once.appendRows(copy, reused);
+    copy.assign(copy.size(), '#');
+  }
+  EXPECT_EQ(rowsOf(reused), rowsOf(fresh));
+  EXPECT_GT(fresh.rows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, ExtractionReused,
+                         ::testing::Values(orv::kNamePattern, orv::kCoordinatesPattern,
+                                           orv::kLatitudePattern, orv::kLongitudePattern,
+                                           // no preset: rows with the number only
+                                           std::string_view("<name>(.*?)</na")));
 
 TEST(CollectPatternValues, WholeMatchesBetweenLineBreaks) {
   EXPECT_EQ(orv::CollectPatternValues(orv::kNamePattern, "<name>P1</name>x<name>P2</name>"),
