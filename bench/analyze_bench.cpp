@@ -44,6 +44,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "bench/main_window_session.h"
 #include "bench/memory.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
@@ -327,15 +328,9 @@ int main(int argc, char** argv) {
     if (r.status == 0) freshBareMs = std::atof(r.head.c_str());
   }
 
-  ConfigureMemory();  // as the program starts
-  InitGlobals();
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QApplication app(qtArgc, qtArgv);
-  orv::ScriptedDialogs dialogs;
-  std::optional<orv::MainWindow> window(std::in_place, dialogs);
-  window->show();
-  QApplication::processEvents();
+  orv::bench::MainWindowSession session(argv[0]);
+  orv::ScriptedDialogs& dialogs = session.dialogs;
+  std::optional<orv::MainWindow>& window = session.window;
 
   // All four presets checked as a click on each check box would.
   auto* patternView = window->findChild<QListView*>(QString::fromUtf8("选择列表框3"));

@@ -29,6 +29,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "bench/main_window_session.h"
 #include "bench/memory.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
@@ -175,15 +176,9 @@ int main(int argc, char** argv) {
     if (fd >= 0) ::close(fd);
   }
 
-  ConfigureMemory();
-  InitGlobals();
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QApplication app(qtArgc, qtArgv);
-  orv::ScriptedDialogs dialogs;
-  std::optional<orv::MainWindow> window(std::in_place, dialogs);
-  window->show();
-  QApplication::processEvents();
+  orv::bench::MainWindowSession session(argv[0]);
+  orv::ScriptedDialogs& dialogs = session.dialogs;
+  std::optional<orv::MainWindow>& window = session.window;
   auto button = [&](const char* name) {
     return window->findChild<QPushButton*>(QString::fromUtf8(name));
   };

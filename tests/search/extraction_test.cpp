@@ -13,11 +13,7 @@ namespace {
 
 using Row = std::vector<std::string>;  // the seven cells of a result row
 
-std::vector<Row> extract(std::string_view pattern, std::string_view text,
-                         orv::ByteTableModel* into = nullptr) {
-  orv::ByteTableModel own({"序号", "名字", "经度", "纬度", "海拨高度", "经度1", "纬度1"});
-  orv::ByteTableModel& table = into ? *into : own;
-  orv::ExtractPatternToResultTable(pattern, text, table);
+std::vector<Row> rowsOf(const orv::ByteTableModel& table) {
   std::vector<Row> rows;
   for (int r = 0; r < table.rows(); ++r) {
     Row row;
@@ -25,6 +21,14 @@ std::vector<Row> extract(std::string_view pattern, std::string_view text,
     rows.push_back(row);
   }
   return rows;
+}
+
+std::vector<Row> extract(std::string_view pattern, std::string_view text,
+                         orv::ByteTableModel* into = nullptr) {
+  orv::ByteTableModel own({"序号", "名字", "经度", "纬度", "海拨高度", "经度1", "纬度1"});
+  orv::ByteTableModel& table = into ? *into : own;
+  orv::ExtractPatternToResultTable(pattern, text, table);
+  return rowsOf(table);
 }
 
 struct Case {
@@ -122,16 +126,6 @@ TEST(Extraction, RowNumbersAreDecimalAcrossEveryLength) {
     EXPECT_EQ(rows[r][0], std::to_string(r + 1));
     EXPECT_EQ(rows[r][1], "v" + std::to_string(r));
   }
-}
-
-std::vector<Row> rowsOf(const orv::ByteTableModel& table) {
-  std::vector<Row> rows;
-  for (int r = 0; r < table.rows(); ++r) {
-    Row row;
-    for (int c = 0; c < 7; ++c) row.emplace_back(table.cell(r, c));
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 // A pattern compiled once and used on text after text (as over the listed
