@@ -1,11 +1,28 @@
 #include "platform/byte_store.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <new>
 
 namespace orv {
+
+namespace {
+
+// Asks for huge pages under the 2 MiB-aligned part of a large chunk: filling
+// it then costs one page fault per 2 MiB instead of one per 4 KiB. Only a
+// request; where it is refused the chunk works as before.
+void adviseHugePages(char* data, size_t size) {
+  constexpr uintptr_t kHuge = uintptr_t{1} << 21;
+  if (size < kHuge) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+}  // namespace
 
 uint64_t ByteArena::store(std::string_view head, std::string_view tail) {
   const size_t n = head.size() + tail.size();
@@ -26,6 +43,7 @@ uint64_t ByteArena::store(std::string_view head, std::string_view tail) {
       const size_t last = shared_ < chunks_.size() ? chunks_[shared_].size : 2048;
       const size_t size = std::max(std::min(last * 2, kMaxShared), n);
       chunks_.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+      adviseHugePages(chunks_.back().data.get(), size);
       shared_ = chunks_.size() - 1;
       used_ = 0;
     }
@@ -65,7 +83,7 @@ void BlockArray::grow(size_t count) {
   size_ = target;
 }
 
-void BlockArray::set(size_t i, uint64_t value) {
+void BlockArray::setInNewBlock(size_t i, uint64_t value) {
   std::unique_ptr<uint64_t[]>& block = blocks_[i >> kBlockBits];
   if (!block) {
     if (value == 0) return;
@@ -150,6 +168,7 @@ void NarrowArray::widen(uint32_t value) {
   blocks_ = std::move(wider);
   width_ = width;
   widthBits_ = widthBits;
+  widthLimit_ = width == 2 ? 0xFFFF : 0xFFFFFFFF;
 }
 
 void NarrowArray::set(size_t i, uint32_t value) {
@@ -162,7 +181,7 @@ void NarrowArray::set(size_t i, uint32_t value) {
   if (i >= size_) size_ = i + 1;
 }
 
-void NarrowArray::push_back(uint32_t value) { set(size_, value); }
+void NarrowArray::storeWide(uint8_t* at, uint32_t value) const { store(at, width_, value); }
 
 void NarrowArray::truncate(size_t count) {
   if (count >= size_) return;
@@ -182,6 +201,7 @@ void NarrowArray::clear() {
   size_ = 0;
   width_ = 1;
   widthBits_ = 0;
+  widthLimit_ = 0xFF;
 }
 
 namespace {

@@ -63,7 +63,24 @@ class BlockArray {
     const uint64_t* block = blocks_[i >> kBlockBits].get();
     return block ? block + (i & kBlockMask) : nullptr;
   }
-  void set(size_t i, uint64_t value);
+  void set(size_t i, uint64_t value) {
+    if (i >> kBlockBits < blocks_.size()) {
+      if (uint64_t* block = blocks_[i >> kBlockBits].get()) {
+        block[i & kBlockMask] = value;
+        return;
+      }
+    }
+    setInNewBlock(i, value);
+  }
+  // Sets the value at `i`, growing the array with zeros up to it first; a
+  // zero beyond the end leaves the array as it is.
+  void put(size_t i, uint64_t value) {
+    if (i >= size_) {
+      if (value == 0) return;
+      grow(i + 1 - size_);
+    }
+    set(i, value);
+  }
   // Keeps the first `count` values (when there are more) and frees the rest.
   void truncate(size_t count);
   void clear();
@@ -71,6 +88,7 @@ class BlockArray {
  private:
   static constexpr int kBlockBits = 13;
   static constexpr size_t kBlockMask = (size_t{1} << kBlockBits) - 1;
+  void setInNewBlock(size_t i, uint64_t value);
   std::vector<std::unique_ptr<uint64_t[]>> blocks_;
   size_t size_ = 0;
 };
@@ -81,7 +99,20 @@ class BlockArray {
 class NarrowArray {
  public:
   size_t size() const { return size_; }
-  void push_back(uint32_t value);
+  void push_back(uint32_t value) {
+    // The common case: a value as narrow as the others, in a block already there.
+    if (value <= widthLimit_ && size_ < (blocks_.size() << perBlockBits())) {
+      uint8_t* at = blocks_[size_ >> perBlockBits()].get() +
+                    ((size_ & ((size_t{1} << perBlockBits()) - 1)) << widthBits_);
+      if (width_ == 1)
+        *at = static_cast<uint8_t>(value);
+      else
+        storeWide(at, value);
+      ++size_;
+      return;
+    }
+    set(size_, value);
+  }
   uint32_t operator[](size_t i) const;
   // Sets the value at `i`, growing the array with zeros up to it.
   void set(size_t i, uint32_t value);
@@ -97,10 +128,12 @@ class NarrowArray {
   // Values a block holds, as a power of two.
   int perBlockBits() const { return kBlockBits - widthBits_; }
   void widen(uint32_t value);
+  void storeWide(uint8_t* at, uint32_t value) const;
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t size_ = 0;
   int width_ = 1;
-  int widthBits_ = 0;  // log2 of width_
+  int widthBits_ = 0;           // log2 of width_
+  uint32_t widthLimit_ = 0xFF;  // the largest value width_ bytes hold
 };
 
 // Texts kept once each, however often they are added: add() gives the same

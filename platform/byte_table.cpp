@@ -44,6 +44,20 @@ int ByteTableModel::appendRow(std::string_view caption) {
   return row;
 }
 
+int ByteTableModel::appendRow(std::span<const std::string_view> cells) {
+  const int row = rows_++;
+  const size_t count = std::min(cells.size(), cells_.size());
+  if (distinct_) {
+    for (size_t c = 0; c < count; ++c) setCell(row, static_cast<int>(c), cells[c]);
+  } else {
+    // A new row is never shown yet, so no view needs telling of its cells.
+    for (size_t c = 0; c < count; ++c)
+      if (!cells[c].empty()) cells_[c].put(static_cast<size_t>(row), pack(cells[c]));
+  }
+  scheduleFlush();
+  return row;
+}
+
 void ByteTableModel::appendRows(std::span<const std::string_view> captions) {
   if (captions.empty()) return;
   if (distinct_) {
@@ -73,32 +87,26 @@ void ByteTableModel::setCell(int row, int column, std::string_view text) {
     }
     return;
   }
-  uint64_t packed = 0;
-  if (!text.empty()) {
-    if (text.size() <= kInlineBytes) {
-      packed = inlineEntry(text);
-    } else if (text.size() >= kLongLength) {
-      // The length does not fit beside the reference: it goes in front of the bytes.
-      const uint64_t n = text.size();
-      const uint64_t ref =
-          arena_.store(std::string_view(reinterpret_cast<const char*>(&n), sizeof n), text);
-      packed = (ref << kLengthBits) | kLongLength;
-    } else {
-      packed = (arena_.store(text) << kLengthBits) | text.size();
-    }
-  }
   // A column's index grows only as far as its last written row, so columns
   // that a table rarely fills cost next to nothing.
-  BlockArray& entries = cells_[static_cast<size_t>(column)];
-  if (entries.size() <= static_cast<size_t>(row)) {
-    if (packed == 0) return;
-    entries.grow(static_cast<size_t>(row) + 1 - entries.size());
-  }
-  entries.set(static_cast<size_t>(row), packed);
+  cells_[static_cast<size_t>(column)].put(static_cast<size_t>(row), pack(text));
   if (row < published_) {
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at);
   }
+}
+
+uint64_t ByteTableModel::pack(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text.size() <= kInlineBytes) return inlineEntry(text);
+  if (text.size() >= kLongLength) {
+    // The length does not fit beside the reference: it goes in front of the bytes.
+    const uint64_t n = text.size();
+    const uint64_t ref =
+        arena_.store(std::string_view(reinterpret_cast<const char*>(&n), sizeof n), text);
+    return (ref << kLengthBits) | kLongLength;
+  }
+  return (arena_.store(text) << kLengthBits) | text.size();
 }
 
 std::string_view ByteTableModel::cell(int row, int column) const {

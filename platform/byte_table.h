@@ -33,6 +33,9 @@ class ByteTableModel : public QAbstractTableModel {
 
   // Appends a row whose column 0 holds `caption`; gives the new row's index.
   int appendRow(std::string_view caption);
+  // Appends a row holding cells[i] in column i (columns beyond are empty);
+  // gives the new row's index. Cells beyond the last column are left out.
+  int appendRow(std::span<const std::string_view> cells);
   // Appends one row per text, each holding it in column 0: many rows at once.
   void appendRows(std::span<const std::string_view> captions);
   // Sets one cell; a row or column that does not exist is left alone.
@@ -68,6 +71,8 @@ class ByteTableModel : public QAbstractTableModel {
 
  private:
   void scheduleFlush();
+  // The index entry that keeps `text`, storing its bytes where needed.
+  uint64_t pack(std::string_view text);
 
   QStringList headers_;
   ByteArena arena_;

@@ -1,7 +1,10 @@
 #include "search/extraction.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <new>
+#include <span>
 
 #include "platform/regex.h"
 #include "search/presets.h"
@@ -35,25 +38,35 @@ PatternExtraction::PatternExtraction(std::string_view pattern) : preset_(FindPre
 
 void PatternExtraction::appendRows(std::string_view text, ByteTableModel& table) const {
   const PresetColumns* preset = preset_;
+  // Each row goes to the table whole: its number in column 0 and the value's
+  // parts in the preset's columns, the columns between them empty.
+  std::array<std::string_view, kResultColumns> cells{};
+  size_t width = 1;
+  if (preset)
+    width = preset->resultColumn >= 0
+                ? static_cast<size_t>(preset->resultColumn) + 1
+                : static_cast<size_t>(std::max(kColLongitude, kColLatitude)) + 1;
+  const std::span<const std::string_view> row(cells.data(), width);
   long long number = 0;
   char digits[24];
   forEachMatchOrThrow(re_, text, 1, [&](const std::vector<Span>& g) {
     const std::string_view value = g[1].in(text);
     const char* end = std::to_chars(digits, digits + sizeof digits, ++number).ptr;
-    const int row = table.appendRow(std::string_view(digits, static_cast<size_t>(end - digits)));
-    if (!preset) return;
-    if (preset->resultColumn >= 0) {
-      table.setCell(row, preset->resultColumn, value);
-      return;
+    cells[0] = std::string_view(digits, static_cast<size_t>(end - digits));
+    if (preset) {
+      if (preset->resultColumn >= 0) {
+        cells[static_cast<size_t>(preset->resultColumn)] = value;
+      } else {
+        // First part before the first comma; second part up to the next comma.
+        // Without a comma the whole value is the longitude and the latitude is empty.
+        const size_t first = value.find(',');
+        cells[kColLongitude] = value.substr(0, first);
+        cells[kColLatitude] = first == std::string_view::npos
+                                  ? std::string_view()
+                                  : value.substr(first + 1, value.find(',', first + 1) - first - 1);
+      }
     }
-    // First part before the first comma; second part up to the next comma.
-    // Without a comma the whole value is the longitude and the latitude is empty.
-    const size_t first = value.find(',');
-    table.setCell(row, kColLongitude, value.substr(0, first));
-    if (first != std::string_view::npos) {
-      const std::string_view rest = value.substr(first + 1);
-      table.setCell(row, kColLatitude, rest.substr(0, rest.find(',')));
-    }
+    table.appendRow(row);
   });
 }
 
