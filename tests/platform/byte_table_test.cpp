@@ -5,6 +5,10 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,40 @@ TEST(ByteTable, CellsReadBackByteForByte) {
   table.setCell(r, 2, huge);
   EXPECT_EQ(table.cell(r, 2), huge);
   EXPECT_EQ(table.cell(r, 1), odd);
+}
+
+// Rows appended whole read back cell for cell as written: empty cells, cells
+// of every short length and one past the inline size, a column written only
+// now and then (across index blocks), a huge cell, and cells beyond the last
+// column, which are left out.
+TEST(ByteTable, WholeRowsReadBackAsWritten) {
+  const std::string huge(20'000'000, 'h');
+  for (const bool distinct : {false, true}) {
+    SCOPED_TRACE(distinct ? "distinct texts" : "plain cells");
+    orv::ByteTableModel table({"a", "b", "c"});
+    table.setDistinctTexts(distinct);
+    std::vector<std::array<std::string, 4>> written;
+    for (int i = 0; i < 20'000; ++i) {
+      std::array<std::string, 4> row{
+          std::to_string(i + 1), i % 3 == 0 ? "" : std::string(i % 17, char('a' + i % 26)),
+          i % 9000 == 8999 ? "sparse " + std::to_string(i) : "", "beyond"};
+      if (i == 12'345) row[1] = huge;
+      const std::array<std::string_view, 4> cells{row[0], row[1], row[2], row[3]};
+      ASSERT_EQ(table.appendRow(std::span<const std::string_view>(cells)), i);
+      written.push_back(std::move(row));
+    }
+    const std::string_view two[] = {"x"};
+    table.appendRow(std::span<const std::string_view>(two));
+    ASSERT_EQ(table.rows(), 20'001);
+    for (int i = 0; i < 20'000; ++i)
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(table.cell(i, c), written[static_cast<size_t>(i)][static_cast<size_t>(c)])
+            << "row " << i << " column " << c;
+    EXPECT_EQ(table.cell(20'000, 0), "x");
+    EXPECT_EQ(table.cell(20'000, 1), "");
+    EXPECT_EQ(table.cell(20'000, 2), "");
+    EXPECT_EQ(table.cell(0, 3), "");
+  }
 }
 
 TEST(ByteTable, RowsAreAnnouncedInOneBatch) {
