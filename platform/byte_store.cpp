@@ -22,6 +22,21 @@ void adviseHugePages(char* data, size_t size) {
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
+// Maps the whole pages of a block that is about to be filled in one request,
+// rather than taking one page fault per page as the filling reaches it. Only a
+// request: where it is refused the pages are mapped as they are touched.
+void populate(void* data, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kPage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 }  // namespace
 
 uint64_t ByteArena::store(std::string_view head, std::string_view tail) {
@@ -44,6 +59,7 @@ uint64_t ByteArena::store(std::string_view head, std::string_view tail) {
       const size_t size = std::max(std::min(last * 2, kMaxShared), n);
       chunks_.push_back({std::make_unique_for_overwrite<char[]>(size), size});
       adviseHugePages(chunks_.back().data.get(), size);
+      populate(chunks_.back().data.get(), size);
       shared_ = chunks_.size() - 1;
       used_ = 0;
     }
@@ -87,7 +103,10 @@ void BlockArray::setInNewBlock(size_t i, uint64_t value) {
   std::unique_ptr<uint64_t[]>& block = blocks_[i >> kBlockBits];
   if (!block) {
     if (value == 0) return;
-    block = std::make_unique<uint64_t[]>(size_t{1} << kBlockBits);  // zeroed
+    constexpr size_t kCount = size_t{1} << kBlockBits;
+    block = std::make_unique_for_overwrite<uint64_t[]>(kCount);
+    populate(block.get(), kCount * sizeof(uint64_t));
+    std::fill(block.get(), block.get() + kCount, uint64_t{0});
   }
   block[i & kBlockMask] = value;
 }
@@ -175,8 +194,11 @@ void NarrowArray::set(size_t i, uint32_t value) {
   if (value > 0xFF) widen(value);
   const int bits = perBlockBits();
   const size_t mask = (size_t{1} << bits) - 1;
-  while ((blocks_.size() << bits) <= i)
-    blocks_.push_back(std::make_unique<uint8_t[]>(kBlockBytes));  // zeroed
+  while ((blocks_.size() << bits) <= i) {
+    blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes));
+    populate(blocks_.back().get(), kBlockBytes);
+    std::memset(blocks_.back().get(), 0, kBlockBytes);
+  }
   store(blocks_[i >> bits].get() + ((i & mask) << widthBits_), width_, value);
   if (i >= size_) size_ = i + 1;
 }
