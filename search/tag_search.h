@@ -39,7 +39,7 @@ inline constexpr std::string_view kTagSearchPattern =
     R"re(<(?:\\)?(?:\w+:)?\w++(?:(?C1)(?:\w++|\s|(?<=\w)(?<![<\\:=]\w)\s*=\s*(?:(?|(")(?C2)(?:(?:[^\x07"]*+"(?C5))*?[^\x07"]*+(?:"(?C5)(?<!\\")|(?!")(?C3)(*FAIL))|(?C4)(?:[^\x07"]*+")*(?<=\\"))|(')(?C2)(?:(?:[^\x07']*+'(?C5))*?[^\x07']*+(?:'(?C5)(?<!\\')|(?!')(?C3)(*FAIL))|(?C4)(?:[^\x07']*+')*(?<=\\')))|\w++(?:(?<=\w\w)|(?!\s*=)))))*?(?:\\/s*)?>)re";
 
 // Compiles the tag pattern held by the hidden edit box for the tag search: the
-// described pattern is compiled in its equivalent form above, any other text
+// pattern as written is compiled in its equivalent form above, any other text
 // as it is. False when it does not compile.
 bool CompileTagPattern(Regex& re, std::string_view pattern);
 

@@ -1,4 +1,4 @@
-// The tag search's compiled form against the described tag pattern, searched
+// The tag search's compiled form against the tag pattern as written, searched
 // with no practical bound, over many generated texts.
 #include <gtest/gtest.h>
 
@@ -73,11 +73,11 @@ const Alphabet kProse{
 
 class TagSearchForm : public testing::TestWithParam<Alphabet> {};
 
-TEST_P(TagSearchForm, FindsTheSameTagsAsTheDescribedPattern) {
+TEST_P(TagSearchForm, FindsTheSameTagsAsThePatternAsWritten) {
   const Alphabet& alphabet = GetParam();
   constexpr size_t kTexts = 60'000;
-  Regex described, fast;
-  ASSERT_TRUE(described.Compile(kTagPattern, false));
+  Regex written, fast;
+  ASSERT_TRUE(written.Compile(kTagPattern, false));
   ASSERT_TRUE(CompileTagPattern(fast, kTagPattern));
   std::mt19937 rng(20261214);
   const auto pick = [&rng](size_t n) {
@@ -88,7 +88,7 @@ TEST_P(TagSearchForm, FindsTheSameTagsAsTheDescribedPattern) {
     std::string text;
     for (size_t n = 4 + pick(alphabet.maxPieces); n > 0; --n)
       text += alphabet.pieces[pick(alphabet.pieces.size())];
-    const Found expected = search(described, text);
+    const Found expected = search(written, text);
     if (expected.abandoned) continue;  // the reference itself gave up
     const Found actual = search(fast, text);
     ++compared;
@@ -120,15 +120,15 @@ void PrintTo(const FarClose& c, std::ostream* out) { *out << c.name; }
 
 class TagSearchFarClose : public testing::TestWithParam<FarClose> {};
 
-TEST_P(TagSearchFarClose, FindsTheSameTagsAsTheDescribedPattern) {
+TEST_P(TagSearchFarClose, FindsTheSameTagsAsThePatternAsWritten) {
   const FarClose& c = GetParam();
   std::string text = "<kml>" + c.open;
   for (int i = 0; i < 200; ++i) text += c.prose;
   text += c.close + "<z y=1>";
-  Regex described, fast;
-  ASSERT_TRUE(described.Compile(kTagPattern, false));
+  Regex written, fast;
+  ASSERT_TRUE(written.Compile(kTagPattern, false));
   ASSERT_TRUE(CompileTagPattern(fast, kTagPattern));
-  const Found expected = search(described, text);
+  const Found expected = search(written, text);
   ASSERT_EQ(expected.abandoned, 0u);
   const Found actual = search(fast, text);
   EXPECT_EQ(actual.spans, expected.spans) << "text: " << show(text);
