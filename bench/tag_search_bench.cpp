@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
   orv::CompileTagPattern(fast, orv::kTagPattern);
   written.Compile(orv::kTagPattern, false);
 
-  std::printf("1 MB texts, tag search (best of 3); the pattern as written, before, on 20 KB\n");
-  std::printf("%-32s %10s %8s %12s %10s\n", "text", "ms", "tags", "landed 20KB", "abandoned");
+  std::printf("1 MB texts, tag search (best of 3); the pattern as written, on the first 20 KB\n");
+  std::printf("%-32s %10s %8s %12s %10s\n", "text", "ms", "tags", "written 20KB", "abandoned");
   {
     const std::string clean = repeatTo(
         "<Placemark id=\"p\"><name>n</name><Point><coordinates>1,2,0</coordinates>"
