@@ -103,7 +103,51 @@ struct Memo {
   // Nested scans ask about stretches that share their end and start ever
   // earlier, so each byte is looked at about once.
   std::array<Scan, 256> clear{};
+  // Per quote byte: every such byte in [from, to) is followed by what cannot
+  // follow a closing quote; at `to` lies one that may be, or the text ends.
+  std::array<Scan, 256> hopeless{};
   const unsigned char* subject = nullptr;
+  size_t length = 0;
+
+  // True when the quote byte at `at` may close a value: after it, past word
+  // bytes, blanks and "=", comes ">", a backslash or a quote. Bytes from 0x80
+  // on count as word bytes, which only makes the answer more often true.
+  bool mayClose(size_t at) const {
+    for (size_t i = at + 1; i < length; ++i) {
+      const unsigned char c = subject[i];
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+          c == ' ' || (c >= '\t' && c <= '\r') || c == '=' || c >= 0x80)
+        continue;
+      return c == '>' || c == '\\' || c == '"' || c == '\'';
+    }
+    return false;
+  }
+
+  // The first quote byte at or after `from` that may close a value, or the
+  // text's length when there is none. Nested and later values ask about
+  // stretches that the last answer covers, so each byte is looked at about
+  // once.
+  size_t nextClosing(unsigned char quote, size_t from) {
+    Scan& known = hopeless[quote];
+    if (known.from <= from && from <= known.to) return known.to;
+    const size_t stop = known.from <= known.to && from < known.from ? known.from : length;
+    size_t at = from;
+    while (at < stop) {
+      const void* hit = std::memchr(subject + at, quote, stop - at);
+      if (!hit) {
+        at = stop;
+        break;
+      }
+      at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - subject);
+      if (mayClose(at)) break;
+      ++at;
+    }
+    if (at == stop && stop != length)
+      known.from = from;
+    else
+      known = Scan{from, at};
+    return known.to;
+  }
 
   // True when [from, to) holds a backslash followed by `quote`.
   bool holdsEscapedQuote(unsigned char quote, size_t from, size_t to) {
@@ -160,8 +204,14 @@ int memoCallout(pcre2_callout_block* block, void* data) {
       return memo->visit(pos, block->start_match) ? 1 : 0;
     case 2: {
       if (pos == 0) return 0;
-      const Memo::Scan& scan = memo->scans[memo->subject[pos - 1]];
-      return scan.from <= pos && pos <= scan.to ? 1 : 0;
+      const unsigned char quote = memo->subject[pos - 1];
+      Memo::Scan& scan = memo->scans[quote];
+      if (scan.from <= pos && pos <= scan.to) return 1;
+      if (memo->nextClosing(quote, pos) < memo->length) return 0;
+      // No quote byte from here on can close the value: every scan for it
+      // from here fails, and is recorded as having been made.
+      scan = Memo::Scan{pos, memo->length};
+      return 1;
     }
     case 3: {
       if (block->capture_top < 2 || block->offset_vector[3] == PCRE2_UNSET) return 1;
@@ -237,6 +287,7 @@ struct Regex::Search::State {
         pcre2_jit_stack_assign(mc, nullptr, stack);
       memo = std::make_unique<Memo>();
       memo->subject = subject;
+      memo->length = length;
       pcre2_set_callout(mc, memoCallout, memo.get());
     }
     // Fixed first byte of every match, when the pattern has one: lets the

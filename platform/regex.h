@@ -49,6 +49,10 @@ class Regex {
   //   (?C2)  just after capture group 1 has taken a quote byte: fails at
   //          once when a scan for the same quote byte, started at or before
   //          here, was recorded (?C3) past here; its quotes were all tried.
+  //          Fails at once as well, and records such a scan up to the end,
+  //          when no quote byte of the kind from here on is followed by word
+  //          bytes, blanks and "=" and then ">", a backslash or a quote: the
+  //          pattern can go on after a closing quote only that way.
   //   (?C3)  at the byte 7 or the end of the text that stopped the scan for
   //          group 1's quote: records that no quote in between that follows
   //          no backslash led to a match. The scan goes on with the quotes

@@ -31,11 +31,15 @@ namespace orv {
 //   reached twice (?C1) and a quote scan inside one that failed (?C2, ?C3)
 //   fail at once, a scan stops at the first quote inside a failed one (?C5),
 //   and quotes after a backslash are tried only when the scan holds one (?C4).
+//   A value that no later quote byte can close (a closing quote is followed
+//   by word bytes, blanks and "=", then ">", "\\" or a quote) fails at once
+//   (?C2), without a scan to the end of the text: an apostrophe left open
+//   in a text with apostrophes in its element texts costs no pass over it.
 inline constexpr std::string_view kTagSearchPattern =
     R"re(<(?:\\)?(?:\w+:)?\w++(?:(?C1)(?:\w++|\s|(?<=\w)(?<![<\\:=]\w)\s*=\s*(?:(?|(")(?C2)(?:(?:[^\x07"]*+"(?C5))*?[^\x07"]*+(?:"(?C5)(?<!\\")|(?!")(?C3)(*FAIL))|(?C4)(?:[^\x07"]*+")*(?<=\\"))|(')(?C2)(?:(?:[^\x07']*+'(?C5))*?[^\x07']*+(?:'(?C5)(?<!\\')|(?!')(?C3)(*FAIL))|(?C4)(?:[^\x07']*+')*(?<=\\')))|\w++(?:(?<=\w\w)|(?!\s*=)))))*?(?:\\/s*)?>)re";
 
 // Compiles the tag pattern held by the hidden edit box for the tag search: the
-// described pattern is compiled in its equivalent form above, any other text
+// pattern as written is compiled in its equivalent form above, any other text
 // as it is. False when it does not compile.
 bool CompileTagPattern(Regex& re, std::string_view pattern);
 

@@ -44,7 +44,7 @@ TEST(TagPattern, BacktrackingExplosionIsBoundedAndLaterMatchesFound) {
   EXPECT_EQ(re.abandonedAttempts(), 20u);
 }
 
-// The tag search's compiled form on texts that make the described pattern
+// The tag search's compiled form on texts that make the pattern as written
 // backtrack without end or rescan the rest of the text from every tag: no
 // attempt is given up, and the tags around them are found as they are.
 struct HardText {
@@ -56,7 +56,7 @@ class TagSearchOnHardTexts : public testing::TestWithParam<HardText> {};
 
 TEST_P(TagSearchOnHardTexts, NoAttemptIsGivenUpAndTheTagsAroundAreFound) {
   // No quote after the hard part: a quote left open there could otherwise
-  // close on it, and the described pattern would then match across the lines.
+  // close on it, and the pattern as written would then match across the lines.
   std::string text = "<first a='1'>";
   for (int i = 0; i < 300; ++i) text += GetParam().piece;
   text += "<last x=1>";
@@ -84,18 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HardText>& info) { return std::string(info.param.name); });
 
 TEST(TagSearch, StartTagOfSeveralMegabytesIsFound) {
-  // The described pattern keeps a backtracking frame per byte of a quoted
+  // The pattern as written keeps a backtracking frame per byte of a quoted
   // value; the compiled form does not, and both find the tag.
   const std::string value(5 << 20, 'v');
   const std::string tag = "<Data value=\"" + value + "\" x='1'>";
   const std::string text = "<kml>" + tag + "<b>";
-  for (const bool described : {false, true}) {
+  for (const bool written : {false, true}) {
     Regex re;
-    ASSERT_TRUE(described ? re.Compile(orv::kTagPattern, false)
-                          : orv::CompileTagPattern(re, orv::kTagPattern));
+    ASSERT_TRUE(written ? re.Compile(orv::kTagPattern, false)
+                        : orv::CompileTagPattern(re, orv::kTagPattern));
     const std::vector<Span> found = re.FindAll(text, 0);
-    ASSERT_EQ(found.size(), 3u) << "described: " << described;
-    EXPECT_EQ(found[1].in(text), tag) << "described: " << described;
+    ASSERT_EQ(found.size(), 3u) << "written: " << written;
+    EXPECT_EQ(found[1].in(text), tag) << "written: " << written;
   }
 }
 

@@ -1,4 +1,4 @@
-// The tag search's compiled form against the described tag pattern, searched
+// The tag search's compiled form against the tag pattern as written, searched
 // with no practical bound, over many generated texts.
 #include <gtest/gtest.h>
 
@@ -61,13 +61,23 @@ const Alphabet kQuotes{
     {"<a b=\"", " c='", "\"", "'", "\\\"", "\\'", "x", " d=", ">", "-", "\n", "\x07"},
     60};
 
+// Quotes inside element text ("Jing'an", "a \"b\" c") between values left
+// open and quotes that close them, some after a backslash or a byte 7, and
+// what may follow a closing quote: blanks, "=", a further value, the end.
+const Alphabet kProse{
+    "Prose",
+    {"<a b='", "<a b=\"", "'an <", "\"x\" y<", "' -", "'>",          "\">",   "'\\/>", "\"\\/s>",
+     "' c=\"", "\" d='",  "'\"",   "\"'",      "' =", "'\xC3\xA9 <", "\\'",   "\\\"",  "x",
+     " ",      "\n",      "\x07",  "<t>",      "'",   "\"",          "' e=1>"},
+    50};
+
 class TagSearchForm : public testing::TestWithParam<Alphabet> {};
 
-TEST_P(TagSearchForm, FindsTheSameTagsAsTheDescribedPattern) {
+TEST_P(TagSearchForm, FindsTheSameTagsAsThePatternAsWritten) {
   const Alphabet& alphabet = GetParam();
   constexpr size_t kTexts = 60'000;
-  Regex described, fast;
-  ASSERT_TRUE(described.Compile(kTagPattern, false));
+  Regex written, fast;
+  ASSERT_TRUE(written.Compile(kTagPattern, false));
   ASSERT_TRUE(CompileTagPattern(fast, kTagPattern));
   std::mt19937 rng(20261214);
   const auto pick = [&rng](size_t n) {
@@ -78,7 +88,7 @@ TEST_P(TagSearchForm, FindsTheSameTagsAsTheDescribedPattern) {
     std::string text;
     for (size_t n = 4 + pick(alphabet.maxPieces); n > 0; --n)
       text += alphabet.pieces[pick(alphabet.pieces.size())];
-    const Found expected = search(described, text);
+    const Found expected = search(written, text);
     if (expected.abandoned) continue;  // the reference itself gave up
     const Found actual = search(fast, text);
     ++compared;
@@ -91,10 +101,55 @@ TEST_P(TagSearchForm, FindsTheSameTagsAsTheDescribedPattern) {
   EXPECT_GT(withTags, kTexts / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Alphabets, TagSearchForm, testing::Values(kEverything, kQuotes),
+INSTANTIATE_TEST_SUITE_P(Alphabets, TagSearchForm, testing::Values(kEverything, kQuotes, kProse),
                          [](const testing::TestParamInfo<Alphabet>& info) {
                            return std::string(info.param.name);
                          });
+
+// A value left open runs on past quotes in element text that nothing after
+// them lets close it; the quote that closes it lies far behind them (or
+// nowhere), after one of the bytes a start tag may go on with.
+struct FarClose {
+  const char* name;
+  std::string open;   // the tag whose value is left open
+  std::string prose;  // repeated after it
+  std::string close;  // what finally may close it
+};
+
+void PrintTo(const FarClose& c, std::ostream* out) { *out << c.name; }
+
+class TagSearchFarClose : public testing::TestWithParam<FarClose> {};
+
+TEST_P(TagSearchFarClose, FindsTheSameTagsAsThePatternAsWritten) {
+  const FarClose& c = GetParam();
+  std::string text = "<kml>" + c.open;
+  for (int i = 0; i < 200; ++i) text += c.prose;
+  text += c.close + "<z y=1>";
+  Regex written, fast;
+  ASSERT_TRUE(written.Compile(kTagPattern, false));
+  ASSERT_TRUE(CompileTagPattern(fast, kTagPattern));
+  const Found expected = search(written, text);
+  ASSERT_EQ(expected.abandoned, 0u);
+  const Found actual = search(fast, text);
+  EXPECT_EQ(actual.spans, expected.spans) << "text: " << show(text);
+  EXPECT_EQ(actual.abandoned, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TagSearchFarClose,
+    testing::Values(
+        FarClose{"NeverClosed", "<a b='x-\n", "<name>Jing'an Park</name>\n", ""},
+        FarClose{"ClosedByEnd", "<a b='x-\n", "<name>Jing'an</name>\n", "' c=1 >"},
+        FarClose{"ClosedByBackslashEnd", "<a b='x-\n", "<n>it's</n>\n", "'\\/s>"},
+        FarClose{"ClosedBeforeAnotherValue", "<a b=\"x-\n", "<n>say \"q</n>\n", "\" c='v'>"},
+        FarClose{"ClosedBeforeBlanksAndEquals", "<a b='x-\n", "<n>a'b</n>\n", "'  \t= 'v'>"},
+        FarClose{"ClosedBeforeOtherQuote", "<a b='x-\n", "<n>a'b</n>\n", "'\">"},
+        FarClose{"WideBytesAfterQuotes", "<a b='x-\n", "<n>\xC3\xA9'\xC3\xA9</n>\n", "'\xC3\xA9>"},
+        FarClose{"EscapedQuotesInBetween", "<a b='x-\n", "<n>a\\'b</n>\n", "\\'>"},
+        FarClose{"ByteSevenInBetween", "<a b='x-\n", "<n>a'b</n>\x07\n", "'>"},
+        FarClose{"CloseThatLeadsNowhere", "<a b='x-\n", "<n>a'b</n>\n", "' c <"},
+        FarClose{"NestedOpenValues", "<a b='x-\n", "<c d='e-\n<n>a'b</n>\n", "'>"}),
+    [](const testing::TestParamInfo<FarClose>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv
