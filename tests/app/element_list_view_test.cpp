@@ -94,7 +94,9 @@ TEST_F(ElementListTest, KeysMoveTheCurrentItemIntoViewAndShowItsElement) {
     EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{item(c.to)}) << c.name;
     EXPECT_TRUE(inView(c.to)) << c.name;
     const std::string element = "v" + std::to_string(c.to) + "</e" + std::to_string(c.to) + ">";
-    if (c.from != c.to) EXPECT_NE(shown().find(element), std::string::npos) << c.name;
+    if (c.from != c.to) {
+      EXPECT_NE(shown().find(element), std::string::npos) << c.name;
+    }
   }
 }
 

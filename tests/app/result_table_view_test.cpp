@@ -76,10 +76,11 @@ TEST_F(ResultTableTest, EachCellIsDrawnUnderItsColumnAndAClickSelectsItsRow) {
     // Header and rows scroll together: fully right, the last column ends at the right edge.
     const int lastColumn = header->count() - 1;
     EXPECT_EQ(header->sectionViewportPosition(0), -bar->value()) << c.name;
-    if (c.horizontal)
+    if (c.horizontal) {
       EXPECT_EQ(header->sectionViewportPosition(lastColumn) + header->sectionSize(lastColumn),
                 view->viewport()->width())
           << c.name;
+    }
     const auto cells = drawnCells();
     ASSERT_FALSE(cells.empty()) << c.name;
     for (const auto& [text, centre] : cells) {
