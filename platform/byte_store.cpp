@@ -256,13 +256,7 @@ size_t hashOf(std::string_view text) {
 
 std::string_view DistinctTexts::at(uint32_t id) const {
   const uint64_t packed = refs_[id];
-  const char* bytes = arena_.at(packed >> kTextLengthBits);
-  uint64_t length = packed & kTextLongLength;
-  if (length == kTextLongLength) {
-    std::memcpy(&length, bytes, sizeof length);
-    bytes += sizeof length;
-  }
-  return std::string_view(bytes, static_cast<size_t>(length));
+  return arena_.text(packed >> kTextLengthBits, packed & kTextLongLength, kTextLongLength);
 }
 
 void DistinctTexts::rehash(size_t slots) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,16 @@ class ByteArena {
   uint64_t store(std::string_view head, std::string_view tail = {});
   // The stored bytes that start at `ref`.
   const char* at(uint64_t ref) const;
+  // The text stored at `ref` whose length is `length`, or, when that is
+  // `longMarker`, whose length was stored as 8 bytes before the text.
+  std::string_view text(uint64_t ref, uint64_t length, uint64_t longMarker) const {
+    const char* bytes = at(ref);
+    if (length == longMarker) {
+      std::memcpy(&length, bytes, sizeof length);
+      bytes += sizeof length;
+    }
+    return std::string_view(bytes, static_cast<size_t>(length));
+  }
   void clear();
 
   // What has been stored so far; rollBack(mark) forgets everything stored

@@ -123,13 +123,7 @@ std::string_view ByteTableModel::cell(int row, int column) const {
   if (packed == 0) return {};
   if (packed & kInline)
     return std::string_view(reinterpret_cast<const char*>(entry), (packed >> 56) & 0x7F);
-  const char* bytes = arena_.at(packed >> kLengthBits);
-  uint64_t length = packed & kLongLength;
-  if (length == kLongLength) {
-    std::memcpy(&length, bytes, sizeof length);
-    bytes += sizeof length;
-  }
-  return std::string_view(bytes, static_cast<size_t>(length));
+  return arena_.text(packed >> kLengthBits, packed & kLongLength, kLongLength);
 }
 
 void ByteTableModel::clearRows() {
