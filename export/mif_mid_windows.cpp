@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QFont>
 #include <QPointer>
 #include <QPushButton>
 
@@ -83,6 +84,13 @@ GeneratedTextWindow::GeneratedTextWindow(QWidget* mainWindow, Dialogs& dialogs)
                             reinterpret_cast<void*>(document));
   }
   editBox_->setUtf8(true);
+  // The editor sizes its fonts in points only; the program's font is given in
+  // pixels, which the editor would draw a few pixels high.
+  QFont boxFont = font();
+  if (boxFont.pointSizeF() <= 0)
+    boxFont.setPointSizeF(boxFont.pixelSize() * 72.0 / editBox_->logicalDpiY());
+  editBox_->setFont(boxFont);
+  editBox_->SendScintilla(QsciScintilla::SCI_STYLECLEARALL);
   editBox_->setEolMode(QsciScintilla::EolWindows);
   // The horizontal scroll bar follows the widest line shown so far.
   editBox_->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1UL);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QProcess>
@@ -344,6 +345,21 @@ TEST_P(MifMidWindows, CharacterGbkCannotHoldStopsTheSaveAndLeavesTheFile) {
   EXPECT_EQ(test::readFile(path), "old bytes");
   EXPECT_EQ(files(),
             QStringList{QString::fromStdString("kept" + std::string(GetParam().extension))});
+}
+
+TEST_P(MifMidWindows, BoxTextIsDrawnAsTallAsTheProgramFont) {
+  // The program sets its font in pixels; the editor takes sizes in points
+  // only and drew such a font a few pixels high.
+  const QFont before = QApplication::font();
+  QFont pixels = before;
+  pixels.setPixelSize(12);
+  QApplication::setFont(pixels);
+  GeneratedTextWindow* window = generateOneRow();
+  QApplication::setFont(before);
+  ASSERT_NE(window, nullptr);
+  QsciScintilla* b = box(window);
+  ASSERT_NE(b, nullptr);
+  EXPECT_GE(b->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL), 12);
 }
 
 TEST_P(MifMidWindows, UndoLeavesTheGeneratedTextInPlace) {
