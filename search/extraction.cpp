@@ -6,31 +6,26 @@
 #include <new>
 #include <span>
 
+#include "platform/dialogs.h"
 #include "platform/regex.h"
+#include "search/main_form.h"
 #include "search/presets.h"
 
 namespace orv {
 
-namespace {
-
-// Runs `fn` for every match; memory running out inside it ends the search and
-// is thrown again once the engine's search has returned.
-template <typename Fn>
-void forEachMatchOrThrow(const Regex& re, std::string_view text, int group, Fn fn) {
-  bool outOfMemory = false;
-  re.ForEachMatch(text, group, [&](const std::vector<Span>& g) {
-    try {
-      fn(g);
-      return true;
-    } catch (const std::bad_alloc&) {
-      outOfMemory = true;
-      return false;
-    }
-  });
-  if (outOfMemory) throw std::bad_alloc();
+bool TakeBackOnOutOfMemory(MainForm& form, ByteTableModel& table, const std::function<void()>& work,
+                           const std::function<void()>& undo) {
+  const ByteTableModel::Mark before = table.mark();
+  try {
+    work();
+    return true;
+  } catch (const std::bad_alloc&) {
+    table.rollBack(before);
+    if (undo) undo();
+    form.dialogs->message(form.window, kOutOfMemoryMessage, MessageIcon::Error, "提取");
+    return false;
+  }
 }
-
-}  // namespace
 
 PatternExtraction::PatternExtraction(std::string_view pattern) : preset_(FindPreset(pattern)) {
   re_.Compile(pattern, false);
@@ -49,7 +44,7 @@ void PatternExtraction::appendRows(std::string_view text, ByteTableModel& table)
   const std::span<const std::string_view> row(cells.data(), width);
   long long number = 0;
   char digits[24];
-  forEachMatchOrThrow(re_, text, 1, [&](const std::vector<Span>& g) {
+  ForEachMatchOrThrow(re_, text, 1, [&](const std::vector<Span>& g) {
     const std::string_view value = g[1].in(text);
     const char* end = std::to_chars(digits, digits + sizeof digits, ++number).ptr;
     cells[0] = std::string_view(digits, static_cast<size_t>(end - digits));
@@ -79,7 +74,7 @@ std::string CollectPatternValues(std::string_view pattern, std::string_view text
   Regex re;
   re.Compile(pattern, false);
   std::string result;
-  forEachMatchOrThrow(re, text, 0, [&](const std::vector<Span>& g) {
+  ForEachMatchOrThrow(re, text, 0, [&](const std::vector<Span>& g) {
     result += "\r\n";
     result += g[0].in(text);
     result += "\r\n";

@@ -1,8 +1,11 @@
 // Pattern extraction into the result tables.
 #pragma once
 
+#include <functional>
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/byte_table.h"
 #include "platform/regex.h"
@@ -12,6 +15,32 @@ namespace orv {
 
 // Told when memory runs out during an analysis, whose results are then dropped.
 inline constexpr const char* kOutOfMemoryMessage = "内存不足，分析已中止。";
+
+struct MainForm;
+
+// Runs `work`. Should memory run out in it, takes back the rows added to
+// `table` since the start, runs `undo`, tells the user and gives false; the
+// program goes on.
+bool TakeBackOnOutOfMemory(MainForm& form, ByteTableModel& table, const std::function<void()>& work,
+                           const std::function<void()>& undo = {});
+
+// Calls `fn` for every match of `re`; memory running out inside it ends the
+// search and is thrown again once the engine has returned, so it never passes
+// through the engine.
+template <typename Fn>
+void ForEachMatchOrThrow(const Regex& re, std::string_view text, int group, Fn fn) {
+  bool outOfMemory = false;
+  re.ForEachMatch(text, group, [&](const std::vector<Span>& g) {
+    try {
+      fn(g);
+      return true;
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+      return false;
+    }
+  });
+  if (outOfMemory) throw std::bad_alloc();
+}
 
 // Appends one row per match of `pattern` in `text` to the result table,
 // numbered from 1 within the call. The first group's value goes to the

@@ -17,8 +17,7 @@ void ExtractFromListedFiles(MainForm& form) {
   RebuildCheckedPatterns(form);
   // Should memory run out, the rows of this run are taken back and the user
   // is told; the program goes on.
-  const ByteTableModel::Mark before = form.resultTable->mark();
-  try {
+  TakeBackOnOutOfMemory(form, *form.resultTable, [&form] {
     // Each checked pattern is compiled once for the whole run, not per file.
     std::vector<PatternExtraction> extractions;
     extractions.reserve(CheckedPatterns.size());
@@ -31,10 +30,7 @@ void ExtractFromListedFiles(MainForm& form) {
         extraction.appendRows(CurrentText, *form.resultTable);
     }
     form.resultTable->flush();
-  } catch (const std::bad_alloc&) {
-    form.resultTable->rollBack(before);
-    form.dialogs->message(form.window, kOutOfMemoryMessage, MessageIcon::Error, "提取");
-  }
+  });
 }
 
 void SearchFolderElements(MainForm& form) {

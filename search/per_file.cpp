@@ -25,8 +25,7 @@ void SearchPerFile(MainForm& form) {
   RebuildCheckedFileIndices(form);
   // Should memory run out, the rows of this search are taken back and the
   // user is told; the program goes on.
-  const ByteTableModel::Mark before = table->mark();
-  try {
+  TakeBackOnOutOfMemory(form, *table, [&form, table] {
     long long k = 0;
     for (const int32_t index : CheckedFileIndices) {
       const int row = table->appendRow(decimal(++k));
@@ -38,10 +37,7 @@ void SearchPerFile(MainForm& form) {
       }
     }
     table->flush();
-  } catch (const std::bad_alloc&) {
-    table->rollBack(before);
-    form.dialogs->message(form.window, kOutOfMemoryMessage, MessageIcon::Error, "提取");
-  }
+  });
 }
 
 }  // namespace orv

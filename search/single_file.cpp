@@ -100,8 +100,7 @@ void AnalyzeSingleFile(MainForm& form) {
   // A file that cannot be held reads as empty text. Should memory run out
   // after that, the rows and tags of this analysis are taken back and the
   // user is told; the program goes on.
-  const ByteTableModel::Mark before = form.resultTable->mark();
-  try {
+  const auto analyze = [&] {
     ReadIntoCurrentText(*path);
     stepDone("read");
     RebuildCheckedPatterns(form);
@@ -115,19 +114,10 @@ void AnalyzeSingleFile(MainForm& form) {
     form.elementList->clearRows();
     form.extractButton->setEnabled(false);
     TagPositions tags;
-    bool outOfMemory = false;
     const int64_t t0 = MillisecondCounter();
-    tagPattern.ForEachMatch(CurrentText, 0, [&](const std::vector<Span>& g) {
-      try {
-        tags.add(g[0].begin, g[0].size());
-        return true;
-      } catch (const std::bad_alloc&) {
-        outOfMemory = true;
-        return false;
-      }
-    });
+    ForEachMatchOrThrow(tagPattern, CurrentText, 0,
+                        [&](const std::vector<Span>& g) { tags.add(g[0].begin, g[0].size()); });
     const int64_t t1 = MillisecondCounter();
-    if (outOfMemory) throw std::bad_alloc();
     stepDone("tag search");
     form.dialogs->message(form.window, "搜索全部共用时：" + decimal(t1 - t0) + "毫秒！",
                           MessageIcon::Information, "");
@@ -148,13 +138,11 @@ void AnalyzeSingleFile(MainForm& form) {
     form.elementList->appendRows(std::span(batch.data(), filled));
     form.elementList->flush();
     stepDone("element list");
-  } catch (const std::bad_alloc&) {
-    form.resultTable->rollBack(before);
+  };
+  TakeBackOnOutOfMemory(form, *form.resultTable, analyze, [&form] {
     form.elementList->clearRows();
     form.extractButton->setEnabled(true);
-    form.dialogs->message(form.window, kOutOfMemoryMessage, MessageIcon::Error, "提取");
-    return;
-  }
+  });
   form.extractButton->setEnabled(true);
 }
 
