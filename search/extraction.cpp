@@ -73,6 +73,10 @@ void ExtractPatternToResultTable(std::string_view pattern, std::string_view text
 std::string CollectPatternValues(std::string_view pattern, std::string_view text) {
   Regex re;
   re.Compile(pattern, false);
+  return CollectPatternValues(re, text);
+}
+
+std::string CollectPatternValues(const Regex& re, std::string_view text) {
   std::string result;
   ForEachMatchOrThrow(re, text, 0, [&](const std::vector<Span>& g) {
     result += "\r\n";

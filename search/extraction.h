@@ -70,5 +70,7 @@ class PatternExtraction {
 // CR LF; empty when nothing matches. Throws std::bad_alloc when the result
 // cannot be held.
 std::string CollectPatternValues(std::string_view pattern, std::string_view text);
+// The same with the pattern compiled once, for use on text after text.
+std::string CollectPatternValues(const Regex& re, std::string_view text);
 
 }  // namespace orv

@@ -1,6 +1,8 @@
 #include "search/per_file.h"
 
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
@@ -26,15 +28,20 @@ void SearchPerFile(MainForm& form) {
   // Should memory run out, the rows of this search are taken back and the
   // user is told; the program goes on.
   TakeBackOnOutOfMemory(form, *table, [&form, table] {
+    // Each checked preset is compiled once for the whole search, not per file.
+    std::vector<std::pair<Regex, int>> columns;
+    for (const std::string& pattern : CheckedPatterns) {
+      if (const PresetColumns* preset = FindPreset(pattern)) {
+        columns.emplace_back(Regex(), preset->fileColumn);
+        columns.back().first.Compile(pattern, false);
+      }
+    }
     long long k = 0;
     for (const int32_t index : CheckedFileIndices) {
       const int row = table->appendRow(decimal(++k));
       ReadIntoCurrentText(ListedFilePath(form, index));
-      for (const std::string& pattern : CheckedPatterns) {
-        const PresetColumns* preset = FindPreset(pattern);
-        if (preset)
-          table->setCell(row, preset->fileColumn, CollectPatternValues(pattern, CurrentText));
-      }
+      for (const auto& [re, column] : columns)
+        table->setCell(row, column, CollectPatternValues(re, CurrentText));
     }
     table->flush();
   });
