@@ -38,6 +38,10 @@ namespace {
 
 QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// The gate's name for the file results window's export; the main window's
+// commands are named by their toolbar index.
+constexpr int kFileResultsExport = 9;
+
 template <typename W>
 W* place(W* widget, const char* name, int x, int y, int w, int h) {
   placeControl(widget, name, x, y, w, h);
@@ -189,28 +193,36 @@ void MainWindow::buildToolbar() {
 
 void MainWindow::OnToolbarClicked(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(commands_.size())) return;
-  if (commands_[static_cast<size_t>(index)].run) commands_[static_cast<size_t>(index)].run();
+  runCommand(static_cast<size_t>(index));
+}
+
+void MainWindow::runCommand(size_t index) {
+  const Command& command = commands_[index];
+  if (command.run) gate_.run(static_cast<int>(index), command.kind, this, command.run);
 }
 
 void MainWindow::wireEvents() {
   // The command table: index = toolbar index; each command is reached from its
   // push button, its toolbar button and its menu item, if it has one.
+  using Kind = CommandGate::Kind;
   commands_ = {{
-      {"提取按钮", "OnMenuAnalyzeSingleFile", [this] { AnalyzeSingleFile(form_); }},
-      {"按钮2", "OnMenuSearchPerFile", [this] { SearchPerFile(form_); }},
-      {"按钮4", "OnMenuAddFiles", [this] { AddMultipleFiles(form_); }},
-      {"按钮1", "OnMenuSearchFolder", [this] { SearchFolder(form_); }},
-      {"按钮3", nullptr, [this] { SearchFolderElements(form_); }},
-      {"按钮6", "OnMenuSearchListedFiles", [this] { SearchListedFiles(form_); }},
-      {"按钮5", nullptr, [this] { ExportMainTable(this, *form_.resultTable, dialogs_); }},
-      {"按钮7", nullptr, [this] { GenerateMif(this, *form_.resultTable, dialogs_); }},
-      {"按钮8", nullptr, [this] { GenerateMid(this, *form_.resultTable, dialogs_); }},
+      {"提取按钮", "OnMenuAnalyzeSingleFile", Kind::Other, [this] { AnalyzeSingleFile(form_); }},
+      {"按钮2", "OnMenuSearchPerFile", Kind::Other, [this] { SearchPerFile(form_); }},
+      {"按钮4", "OnMenuAddFiles", Kind::Other, [this] { AddMultipleFiles(form_); }},
+      {"按钮1", "OnMenuSearchFolder", Kind::Folder, [this] { SearchFolder(form_); }},
+      {"按钮3", nullptr, Kind::Folder, [this] { SearchFolderElements(form_); }},
+      {"按钮6", "OnMenuSearchListedFiles", Kind::Other, [this] { SearchListedFiles(form_); }},
+      {"按钮5", nullptr, Kind::Other,
+       [this] { ExportMainTable(this, *form_.resultTable, dialogs_); }},
+      {"按钮7", nullptr, Kind::Other, [this] { GenerateMif(this, *form_.resultTable, dialogs_); }},
+      {"按钮8", nullptr, Kind::Other, [this] { GenerateMid(this, *form_.resultTable, dialogs_); }},
   }};
-  for (const Command& command : commands_) {
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& command = commands_[i];
     auto* button = client_->findChild<QPushButton*>(qs(command.button));
     QAction* action = command.menu ? menuBar()->findChild<QAction*>(qs(command.menu)) : nullptr;
-    connect(button, &QPushButton::clicked, this, [run = command.run] { run(); });
-    if (action) connect(action, &QAction::triggered, this, [run = command.run] { run(); });
+    connect(button, &QPushButton::clicked, this, [this, i] { runCommand(i); });
+    if (action) connect(action, &QAction::triggered, this, [this, i] { runCommand(i); });
   }
 
   connect(form_.selectAllPatternsRadio, &QRadioButton::clicked, this,
@@ -277,8 +289,12 @@ ByteTableModel* MainWindow::openFileResultsWindow() {
   }
   fileResults_ = new FileResultsWindow(this);
   FileResultsWindow* opened = fileResults_;
-  connect(opened->exportButton(), &QPushButton::clicked, this,
-          [this, opened] { ExportFileResultsTable(this, opened, *opened->table(), dialogs_); });
+  // The export of this window's table waits like the main window's commands;
+  // it is dropped if the window goes before its turn comes.
+  connect(opened->exportButton(), &QPushButton::clicked, this, [this, opened] {
+    gate_.run(kFileResultsExport, CommandGate::Kind::Other, opened,
+              [this, opened] { ExportFileResultsTable(this, opened, *opened->table(), dialogs_); });
+  });
   fileResults_->show();
   return fileResults_->table();
 }

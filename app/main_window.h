@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/about_window.h"
+#include "app/command_gate.h"
 #include "app/file_results_window.h"
 #include "platform/window_frame.h"
 #include "search/main_form.h"
@@ -45,6 +46,9 @@ class MainWindow : public QMainWindow {
   // Runs the command of a toolbar button (0 to 8); any other index does nothing.
   void OnToolbarClicked(int32_t index);
 
+  // The gate every command passes: one waits while another runs.
+  CommandGate& commandGate() { return gate_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,10 +63,14 @@ class MainWindow : public QMainWindow {
   struct Command {
     const char* button;
     const char* menu;
+    CommandGate::Kind kind;
     std::function<void()> run;
   };
+  // Runs command `index` of the table through the gate.
+  void runCommand(size_t index);
 
   Dialogs& dialogs_;
+  CommandGate gate_;
   std::array<Command, 9> commands_;
   MainForm form_;
   QWidget* client_ = nullptr;
