@@ -21,8 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Rows written between two readings of the clock: reading it costs little,
-// but nothing next to a row.
+// The clock is read only every this many rows: they take well under a
+// millisecond to write, so a round of messages still comes about on time.
 constexpr int kRowsPerClockCheck = 32;
 
 bool isOpen(const QPointer<ExportProgressWindow>& window) { return window && !window->closed(); }
