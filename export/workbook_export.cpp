@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProgressBar>
+#include <charconv>
 #include <span>
 #include <string>
 
@@ -18,10 +19,70 @@ namespace orv {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// The clock is read only every this many rows: they take well under a
+// millisecond to write, so a round of messages still comes about on time.
+constexpr int kRowsPerClockCheck = 32;
+
 bool isOpen(const QPointer<ExportProgressWindow>& window) { return window && !window->closed(); }
 
 // Data rows a worksheet holds below its header row.
 constexpr int kRowsPerSheet = kWorksheetRows - 1;
+
+// Notes whether the first `rows` rows and `columns` columns of a table, those
+// the export writes, are still as they were when the watch began, and whether
+// the table still exists. The table announces every change to rows its views
+// have been told of, so it is flushed before the watch begins.
+class TableWatch : public QObject {
+ public:
+  // A null table counts as gone.
+  TableWatch(ByteTableModel* table, int rows, int columns)
+      : table_(table), rows_(rows), columns_(columns) {
+    if (!table) return;
+    const auto change = [this] { changed_ = true; };
+    const auto rowsAt = [this](const QModelIndex&, int first, int) {
+      if (first < rows_) changed_ = true;
+    };
+    const auto columnsAt = [this](const QModelIndex&, int first, int) {
+      if (first < columns_) changed_ = true;
+    };
+    connect(table, &QObject::destroyed, this, change);
+    connect(table, &QAbstractItemModel::modelAboutToBeReset, this, change);
+    connect(table, &QAbstractItemModel::layoutAboutToBeChanged, this, change);
+    connect(table, &QAbstractItemModel::rowsAboutToBeMoved, this, change);
+    connect(table, &QAbstractItemModel::columnsAboutToBeMoved, this, change);
+    connect(table, &QAbstractItemModel::rowsAboutToBeRemoved, this, rowsAt);
+    connect(table, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsAt);
+    connect(table, &QAbstractItemModel::columnsAboutToBeRemoved, this, columnsAt);
+    connect(table, &QAbstractItemModel::columnsAboutToBeInserted, this, columnsAt);
+    connect(table, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&) {
+              if (topLeft.row() < rows_ && topLeft.column() < columns_) changed_ = true;
+            });
+  }
+  bool changed() const { return changed_ || !table_; }
+
+ private:
+  QPointer<ByteTableModel> table_;
+  int rows_;
+  int columns_;
+  bool changed_ = false;
+};
+
+// The address of a cell, "a1" to "e1048576": column k (0-based) is the letter
+// with code 97 + k; only five are used.
+class CellAddress {
+ public:
+  std::string_view operator()(size_t column, int row) {
+    text_[0] = static_cast<char>('a' + column);
+    const auto end = std::to_chars(text_ + 1, text_ + sizeof text_, row).ptr;
+    return std::string_view(text_, static_cast<size_t>(end - text_));
+  }
+
+ private:
+  char text_[16] = {};
+};
 
 void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel& table,
                       std::span<const std::string_view> headers, Dialogs& dialogs) {
@@ -40,13 +101,11 @@ void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel& table
   workbook.activate();
   workbook.setWorksheetIndex(1);
 
-  // Column k (0-based) is the letter with code 97 + k; only five are used.
-  std::string address;
+  CellAddress address;
   long long refused = 0;  // cells the workbook did not take
   const auto writeCell = [&](size_t column, int row, std::string_view text) {
-    address.assign(1, static_cast<char>('a' + column));
-    address += decimal(row);
-    const bool written = workbook.setRangeFirst(address) && workbook.setRangeLast(address) &&
+    const std::string_view at = address(column, row);
+    const bool written = workbook.setRangeFirst(at) && workbook.setRangeLast(at) &&
                          workbook.setNumberFormat("@") && workbook.setValue(text);
     if (!written) ++refused;
   };
@@ -56,10 +115,29 @@ void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel& table
 
   writeHeaderRow();
 
+  // Rows appended but not yet announced would change unannounced. The table
+  // may have gone while the save dialog was open.
+  if (source) source->flush();
   const int rows = source ? source->rows() : 0;
+  TableWatch watch(source.data(), rows, static_cast<int>(headers.size()));
   if (isOpen(progress)) progress->bar()->setMaximum(rows);
-  for (int r = 0; r < rows; ++r) {
-    QCoreApplication::processEvents();
+  const Clock::duration interval =
+      std::chrono::duration_cast<Clock::duration>(ExportMessageInterval());
+  Clock::time_point lastMessages{};
+  bool changed = watch.changed();
+  for (int r = 0; r < rows && !changed; ++r) {
+    // Messages are let through at the first row and then every `interval`,
+    // with the bar showing the rows written so far: a repaint and a round of
+    // messages per row would cost more than writing the row.
+    if (r == 0 || (r % kRowsPerClockCheck == 0 && Clock::now() - lastMessages >= interval)) {
+      if (isOpen(progress)) progress->bar()->setValue(r);
+      QCoreApplication::processEvents();
+      lastMessages = Clock::now();
+      if (watch.changed()) {
+        changed = true;
+        break;
+      }
+    }
     // A table longer than a worksheet goes on in a further worksheet that
     // starts with the same header row, so that no row is lost.
     if (r > 0 && r % kRowsPerSheet == 0) {
@@ -68,10 +146,25 @@ void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel& table
     }
     const int row = r % kRowsPerSheet + 2;
     for (size_t k = 0; k < headers.size(); ++k)
-      writeCell(k, row, source ? source->cell(r, static_cast<int>(k)) : std::string_view());
-    if (isOpen(progress)) progress->bar()->setValue(progress->bar()->value() + 1);
+      writeCell(k, row, table.cell(r, static_cast<int>(k)));
   }
-  if (isOpen(progress)) delete progress.data();
+  if (isOpen(progress)) {
+    if (!changed) progress->bar()->setValue(rows);
+    delete progress.data();
+  }
+
+  QWidget* parent = ownerAlive ? ownerAlive.data() : mainWindow;
+  if (changed) {
+    // Rows already written may no longer be the table's, and later ones were
+    // never written: nothing is saved.
+    workbook.close();
+    workbook.release();
+    application.quit();
+    application.release();
+    dialogs.message(parent, std::string(kExportInterruptedMessage) + "\n" + *name,
+                    MessageIcon::Error, "");
+    return;
+  }
 
   const bool saved = workbook.saveAs(*name);
   const SpreadsheetFailure failure = workbook.failure();
@@ -81,7 +174,6 @@ void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel& table
   application.quit();
   application.release();
 
-  QWidget* parent = ownerAlive ? ownerAlive.data() : mainWindow;
   if (!saved || refused > 0) {
     std::string text = "导出失败!\n";
     if (failure == SpreadsheetFailure::Scratch)
@@ -107,6 +199,13 @@ void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel& table
 }
 
 }  // namespace
+
+std::chrono::nanoseconds& ExportMessageInterval() {
+  // A few tens of rounds a second: the bar moves smoothly and input is
+  // answered at once.
+  static std::chrono::nanoseconds interval = std::chrono::milliseconds(30);
+  return interval;
+}
 
 ExportProgressWindow::ExportProgressWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
   describeWindow(this, "ExportProgressWindow", "正在导出，请稍候......", 419, 87);

@@ -11,14 +11,21 @@
 // the path on a second line, or the temporary folder when that is what failed
 // (the chosen file is then untouched), and is not opened.
 //
-// Pending window messages are processed once per table row, so the user may
-// close the progress window or the window that owns the table meanwhile: the
-// export then goes on, leaves the closed window alone and reads the cells of
-// a table, or rows, that are gone as empty.
+// Pending window messages are processed at the first row and then a few tens
+// of times a second (ExportMessageInterval), with the progress bar set to the
+// rows written just before, so the user sees it advance and may work
+// meanwhile. Closing the progress window lets the export go on without it.
+// The export writes the table as it stood when it began, and copies nothing
+// of it: when the rows or columns it writes change meanwhile (rows removed or
+// inserted among them, their cells written, the table cleared, reset or
+// destroyed with its window), it stops, saves nothing (a file already under
+// the chosen name stays as it was), opens nothing and says that the export
+// did not finish. Rows appended after the ones it writes change nothing.
 #pragma once
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <string_view>
 
 class QProgressBar;
@@ -52,6 +59,11 @@ class ExportProgressWindow : public QWidget {
   QProgressBar* bar_ = nullptr;
   bool closed_ = false;
 };
+
+// Least time between two rounds of pending-message processing during the
+// export (the clock is read every few rows only). Tests may change it: zero
+// processes messages at each clock reading.
+std::chrono::nanoseconds& ExportMessageInterval();
 
 // Click handler of the main window's "导出到EXCEL": an empty result table
 // gives a message and nothing else; otherwise ExportTableToWorkbook.

@@ -89,6 +89,17 @@ bool prepareCellText(std::string_view in, std::string& out) {
   size_t i = 0;
   while (i < in.size()) {
     const unsigned char c = static_cast<unsigned char>(in[i]);
+    if (c < 0x80 && c != '_') {
+      // A run of plain bytes goes over at once, up to the cell's limit.
+      if (count >= kCellCharacters) return true;
+      const size_t stop = i + std::min(in.size() - i, kCellCharacters - count);
+      size_t end = i + 1;
+      while (end < stop && static_cast<unsigned char>(in[end]) < 0x80 && in[end] != '_') ++end;
+      out.append(in.substr(i, end - i));
+      count += end - i;
+      i = end;
+      continue;
+    }
     if (c < 0x80) {
       const bool escape = c == '_' && looksEscaped(in, i);
       const size_t cost = escape ? 7 : 1;  // the library counts "_x005F_" as 7
@@ -205,8 +216,14 @@ struct SpreadsheetWorkbook::Impl {
   std::string file;       // where the workbook is written before it is saved
   bool finished = false;  // `file` holds the complete workbook
   std::map<std::string, lxw_format*, std::less<>> formats;
+  // Each cell asks for two formats (none when its range is set, then its
+  // own): both are kept at hand.
+  lxw_format* noFormat = nullptr;
+  lxw_format* lastFormat = nullptr;
+  std::string lastFormatText;
 
   bool hasRange = false;
+  std::string firstAddress;  // as given, for a last cell given by the same text
   lxw_row_t firstRow = 0, lastRow = 0;
   lxw_col_t firstCol = 0, lastCol = 0;
   lxw_format* format = nullptr;
@@ -216,13 +233,27 @@ struct SpreadsheetWorkbook::Impl {
   bool open() const { return book && sheet; }
 
   void resetRange() {
-    format = formatFor("");
+    if (!noFormat) noFormat = formatFor("");
+    format = noFormat;
     hasValue = false;
     value.clear();
   }
 
   lxw_format* formatFor(std::string_view text) {
     if (text == "General") text = {};
+    if (lastFormat && text == lastFormatText) return lastFormat;
+    lastFormat = lookUpFormat(text);
+    lastFormatText = text;
+    return lastFormat;
+  }
+
+  void forgetFormats() {
+    formats.clear();
+    noFormat = nullptr;
+    lastFormat = nullptr;
+  }
+
+  lxw_format* lookUpFormat(std::string_view text) {
     if (const auto it = formats.find(text); it != formats.end()) return it->second;
     // A format with nothing set is the workbook's default one; written with
     // it, an empty value still replaces what the cell held.
@@ -254,7 +285,7 @@ struct SpreadsheetWorkbook::Impl {
     sheet = nullptr;
     sheets.clear();
     cut = 0;
-    formats.clear();
+    forgetFormats();
     if (!file.empty()) ::unlink(file.c_str());
     file.clear();
     finished = false;
@@ -323,6 +354,7 @@ SpreadsheetFailure SpreadsheetWorkbook::failure() const { return d_->failure; }
 bool SpreadsheetWorkbook::setRangeFirst(std::string_view address) {
   d_->hasRange = d_->open() && parseAddress(address, d_->firstRow, d_->firstCol);
   if (!d_->hasRange) return false;
+  d_->firstAddress = address;
   d_->lastRow = d_->firstRow;
   d_->lastCol = d_->firstCol;
   d_->resetRange();
@@ -331,7 +363,11 @@ bool SpreadsheetWorkbook::setRangeFirst(std::string_view address) {
 
 bool SpreadsheetWorkbook::setRangeLast(std::string_view address) {
   if (!d_->open() || !d_->hasRange) return false;
-  if (!parseAddress(address, d_->lastRow, d_->lastCol)) {
+  if (address == d_->firstAddress) {
+    // One cell, as the export always gives it: read already.
+    d_->lastRow = d_->firstRow;
+    d_->lastCol = d_->firstCol;
+  } else if (!parseAddress(address, d_->lastRow, d_->lastCol)) {
     d_->hasRange = false;
     return false;
   }
@@ -371,7 +407,7 @@ bool SpreadsheetWorkbook::saveAs(const std::string& path) {
     d_->book = nullptr;
     d_->sheet = nullptr;
     d_->sheets.clear();
-    d_->formats.clear();
+    d_->forgetFormats();
     d_->hasRange = false;
     d_->finished = e == LXW_NO_ERROR && rowsKept;
   }

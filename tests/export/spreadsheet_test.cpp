@@ -201,6 +201,30 @@ TEST_F(Spreadsheet, FormatAppliesWhenSetAfterTheValueAndEmptyTextLeavesABlankCel
   EXPECT_EQ(book.cells.at("D2").format, "General");
 }
 
+// A range from a first to a different last cell takes the value in each of its
+// cells; the formats and the range of a workbook closed before are not those
+// of the next one made in the same object.
+TEST_F(Spreadsheet, RangesAndFormatsBelongToTheWorkbookAtHand) {
+  ASSERT_TRUE(write("a1", "earlier", "0.00"));
+  workbook.close();
+  ASSERT_TRUE(workbook.create(application));
+  ASSERT_TRUE(workbook.setRangeFirst("a2"));
+  ASSERT_TRUE(workbook.setRangeLast("B3"));
+  ASSERT_TRUE(workbook.setNumberFormat("@"));
+  ASSERT_TRUE(workbook.setValue("0012"));
+  ASSERT_TRUE(write("c3", "same", "0.00"));
+  ASSERT_TRUE(write("d3", "again"));
+  const WorkbookContent book = saveAndRead();
+  ASSERT_TRUE(book.ok) << book.error;
+  EXPECT_EQ(book.text("A1"), "");
+  for (const char* at : {"A2", "B2", "A3", "B3"}) {
+    EXPECT_EQ(book.text(at), "0012") << at;
+    EXPECT_EQ(book.cells.at(at).format, "@") << at;
+  }
+  EXPECT_EQ(book.cells.at("C3").format, "0.00");
+  EXPECT_EQ(book.cells.at("D3").format, "@");
+}
+
 TEST_F(Spreadsheet, RowsStreamTopToBottom) {
   ASSERT_TRUE(write("a2", "first"));
   EXPECT_TRUE(write("c2", "same row"));

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -43,9 +44,26 @@ std::unique_ptr<ByteTableModel> MakeFileResultsTable(QObject* parent = nullptr) 
                                           parent);
 }
 
+// Records the window each dialog and message box was given.
+class ParentRecordingDialogs : public ScriptedDialogs {
+ public:
+  std::optional<std::string> saveFile(QWidget* parent, const std::string& filter,
+                                      const std::string& title) override {
+    parents.push_back(parent);
+    return ScriptedDialogs::saveFile(parent, filter, title);
+  }
+  void message(QWidget* parent, const std::string& text, MessageIcon icon,
+               const std::string& title) override {
+    parents.push_back(parent);
+    ScriptedDialogs::message(parent, text, icon, title);
+  }
+  std::vector<QWidget*> parents;
+};
+
 class WorkbookExport : public ::testing::Test {
  protected:
   void TearDown() override {
+    ExportMessageInterval() = defaultInterval_;
     // Drops what the export left for the event loop (closed windows).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -91,9 +109,24 @@ class WorkbookExport : public ::testing::Test {
     }
   }
 
+  // The message of an export that stopped over a changed table: nothing saved,
+  // nothing opened, no progress window left.
+  void expectInterrupted(const std::string& path) {
+    EXPECT_EQ(shownLog(),
+              (std::vector<std::string>{
+                  "save:*.xls|*.xls",
+                  "message:导出未完成：表格在导出过程中被更改或关闭，没有保存。\n" + path}));
+    EXPECT_EQ(dialogs.messages().at(0).icon, MessageIcon::Error);
+    EXPECT_EQ(dialogs.messages().at(0).title, "");
+    EXPECT_TRUE(mainWindow.findChildren<ExportProgressWindow*>().isEmpty());
+  }
+
   ScriptedDialogs dialogs;
   QWidget mainWindow;
   test::TempDir dir;
+
+ private:
+  std::chrono::nanoseconds defaultInterval_ = ExportMessageInterval();
 };
 
 TEST_F(WorkbookExport, EmptyMainTableGivesOnlyTheMessage) {
@@ -198,17 +231,37 @@ TEST_F(WorkbookExport, UnwritableWorkbookIsReportedAndNotOpened) {
   EXPECT_TRUE(mainWindow.findChildren<ExportProgressWindow*>().isEmpty());
 }
 
-TEST_F(WorkbookExport, ProgressWindowStepsOncePerRowBeforeItsRowIsWritten) {
+// The bar is set to the rows written whenever messages are processed (the
+// only time the user sees it): at the first row, then at clock readings a
+// few rows apart once the interval has passed; it ends at its maximum.
+struct PacingCase {
+  const char* name;
+  std::chrono::nanoseconds interval;
+  int rows;
+  std::vector<int> seen;  // the bar's value at each round of messages
+};
+
+void PrintTo(const PacingCase& c, std::ostream* out) { *out << c.name; }
+
+class ExportPacing : public WorkbookExport, public ::testing::WithParamInterface<PacingCase> {};
+
+TEST_P(ExportPacing, BarShowsTheRowsWrittenAtEachRoundAndEndsAtItsMaximum) {
+  const PacingCase& c = GetParam();
+  ExportMessageInterval() = c.interval;
   auto table = MakeResultTable();
-  for (int i = 0; i < 3; ++i) AddRow(*table, {"1", "a"});
+  for (int i = 1; i <= c.rows; ++i) AddRow(*table, {std::to_string(i), "a"});
   struct Seen {
     int value, maximum;
     bool visible;
   };
   std::vector<Seen> seen;
-  AtEachMessageRound([&](int) {
+  int lastValue = -1;
+  AtEachMessageRound([&](int round) {
     auto* window = mainWindow.findChild<ExportProgressWindow*>("ExportProgressWindow");
     if (!window) return false;
+    if (round == 0)
+      QObject::connect(window->bar(), &QProgressBar::valueChanged,
+                       [&lastValue](int value) { lastValue = value; });
     seen.push_back({window->bar()->value(), window->bar()->maximum(), window->isVisible()});
     return true;
   });
@@ -216,13 +269,27 @@ TEST_F(WorkbookExport, ProgressWindowStepsOncePerRowBeforeItsRowIsWritten) {
   ExportMainTable(&mainWindow, *table, dialogs);
   QCoreApplication::processEvents();  // the round after the export ends the steps
   expectSucceeded(path);
-  ASSERT_EQ(seen.size(), 3u);
-  for (int r = 0; r < 3; ++r) {
-    EXPECT_EQ(seen[r].value, r);
-    EXPECT_EQ(seen[r].maximum, 3);
-    EXPECT_TRUE(seen[r].visible);
+  std::vector<int> values;
+  for (const Seen& s : seen) {
+    values.push_back(s.value);
+    EXPECT_EQ(s.maximum, c.rows);
+    EXPECT_TRUE(s.visible);
   }
+  EXPECT_EQ(values, c.seen);
+  EXPECT_EQ(lastValue, c.rows);
+  const WorkbookContent book = ReadWorkbook(path);
+  ASSERT_TRUE(book.ok) << book.error;
+  EXPECT_EQ(book.maxRow, c.rows + 1);
+  EXPECT_EQ(book.text("A" + std::to_string(c.rows + 1)), std::to_string(c.rows));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, ExportPacing,
+    ::testing::Values(
+        PacingCase{"AtEveryClockReading", std::chrono::nanoseconds(0), 100, {0, 32, 64, 96}},
+        PacingCase{"OnlyAtTheFirstRowWithinTheInterval", std::chrono::hours(1), 1000, {0}},
+        PacingCase{"OneRow", std::chrono::nanoseconds(0), 1, {0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbookExport, ClosingTheProgressWindowMidExportLetsTheExportFinish) {
   auto table = MakeResultTable();
@@ -246,16 +313,18 @@ TEST_F(WorkbookExport, ClosingTheProgressWindowMidExportLetsTheExportFinish) {
     EXPECT_EQ(book.text("B" + std::to_string(i + 1)), "n" + std::to_string(i));
 }
 
-TEST_F(WorkbookExport, ClosingTheTablesWindowMidExportLetsTheExportFinish) {
+TEST_F(WorkbookExport, ClosingTheTablesWindowMidExportStopsItUnsaved) {
+  ExportMessageInterval() = std::chrono::nanoseconds(0);
   auto* owner = new QWidget(nullptr, Qt::Window);
   owner->setAttribute(Qt::WA_DeleteOnClose);
   owner->show();
   QPointer<ByteTableModel> table = MakeFileResultsTable(owner).release();
-  for (int i = 1; i <= 4; ++i) AddRow(*table, {std::to_string(i), "name", "lon", "lat", "pt"});
+  for (int i = 1; i <= 100; ++i) AddRow(*table, {std::to_string(i), "name", "lon", "lat", "pt"});
   // The export runs from the window's own push button, which goes with it.
   QPointer<QPushButton> button = new QPushButton(owner);
+  ParentRecordingDialogs recording;
   QObject::connect(button, &QPushButton::clicked, owner, [&, model = table.data()] {
-    ExportFileResultsTable(&mainWindow, owner, *model, dialogs);
+    ExportFileResultsTable(&mainWindow, owner, *model, recording);
   });
   AtEachMessageRound([owner](int round) {
     if (round < 2) return true;
@@ -263,37 +332,106 @@ TEST_F(WorkbookExport, ClosingTheTablesWindowMidExportLetsTheExportFinish) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return false;
   });
-  const std::string path = answer("gone.xls");
+  const std::string path = dir.path() + "/gone.xls";
+  recording.fileAnswers.push_back(path);
   button->click();
   EXPECT_TRUE(table.isNull());
   EXPECT_TRUE(button.isNull());
-  expectSucceeded(path);
-  EXPECT_EQ(dialogs.messages().size(), 1u);
-  const WorkbookContent book = ReadWorkbook(path);
-  ASSERT_TRUE(book.ok) << book.error;
-  expectAllText(book);
-  // Rows written before the window went hold their cells; later ones are empty.
-  EXPECT_EQ(book.text("E2"), "pt");
-  EXPECT_EQ(book.text("E3"), "pt");
-  EXPECT_EQ(book.text("A4"), "");
-  EXPECT_EQ(book.text("E5"), "");
+  ASSERT_EQ(recording.messages().size(), 1u);
+  EXPECT_EQ(recording.messages()[0].text,
+            "导出未完成：表格在导出过程中被更改或关闭，没有保存。\n" + path);
+  EXPECT_EQ(recording.messages()[0].icon, MessageIcon::Error);
+  // The message opens above the main window, the table's window being gone.
+  EXPECT_EQ(recording.parents.back(), &mainWindow);
+  EXPECT_EQ(recording.shown.back().kind, "message");
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_TRUE(mainWindow.findChildren<ExportProgressWindow*>().isEmpty());
 }
 
-// Records the window each dialog and message box was given.
-class ParentRecordingDialogs : public ScriptedDialogs {
- public:
-  std::optional<std::string> saveFile(QWidget* parent, const std::string& filter,
-                                      const std::string& title) override {
-    parents.push_back(parent);
-    return ScriptedDialogs::saveFile(parent, filter, title);
-  }
-  void message(QWidget* parent, const std::string& text, MessageIcon icon,
-               const std::string& title) override {
-    parents.push_back(parent);
-    ScriptedDialogs::message(parent, text, icon, title);
-  }
-  std::vector<QWidget*> parents;
+// What happens to the table while the export processes messages (after its
+// first rows are written): a change to the rows and columns it writes stops
+// it unsaved, whether a file was under the chosen name before or not; rows
+// appended after them and cells of columns it does not write change nothing.
+struct TableChangeCase {
+  const char* name;
+  std::function<void(ByteTableModel& table, const ByteTableModel::Mark& half)> change;
+  bool finishes;
+  bool fileBefore;
 };
+
+void PrintTo(const TableChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class TableChange : public WorkbookExport, public ::testing::WithParamInterface<TableChangeCase> {};
+
+TEST_P(TableChange, StopsUnsavedOrWritesTheTableAsItWas) {
+  const TableChangeCase& c = GetParam();
+  ExportMessageInterval() = std::chrono::nanoseconds(0);  // a round every few rows
+  constexpr int kRows = 100;
+  QPointer<ByteTableModel> table = MakeResultTable().release();
+  ByteTableModel::Mark half;
+  for (int i = 1; i <= kRows; ++i) {
+    if (i == kRows / 2 + 1) half = table->mark();
+    AddRow(*table, {std::to_string(i), "n" + std::to_string(i), "116.39", "39.91"});
+  }
+  int rounds = 0;
+  AtEachMessageRound([&](int round) {
+    rounds = round + 1;
+    if (round < 1) return true;
+    if (table) c.change(*table, half);
+    return false;
+  });
+  const std::string path = answer("changed.xls");
+  if (c.fileBefore) dir.write("changed.xls", "earlier");
+  ExportMainTable(&mainWindow, *table, dialogs);
+  ASSERT_EQ(rounds, 2);  // the change came while the export ran
+  if (!c.finishes) {
+    expectInterrupted(path);
+    if (c.fileBefore) {
+      EXPECT_EQ(test::readFile(path), "earlier");
+    } else {
+      EXPECT_TRUE(files().isEmpty());
+    }
+  } else {
+    expectSucceeded(path);
+    const WorkbookContent book = ReadWorkbook(path);
+    ASSERT_TRUE(book.ok) << book.error;
+    EXPECT_EQ(book.maxRow, kRows + 1);
+    EXPECT_EQ(book.maxColumn, 4);
+    for (int i = 1; i <= kRows; ++i)
+      EXPECT_EQ(book.text("B" + std::to_string(i + 1)), "n" + std::to_string(i));
+  }
+  delete table.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TableChange,
+    ::testing::Values(
+        TableChangeCase{
+            "RowsRemoved",
+            [](ByteTableModel& t, const ByteTableModel::Mark& half) { t.rollBack(half); }, false,
+            true},
+        TableChangeCase{"TableCleared", [](ByteTableModel& t, auto&) { t.clearRows(); }, false,
+                        false},
+        TableChangeCase{"CellOfARowNotYetWritten",
+                        [](ByteTableModel& t, auto&) { t.setCell(80, 1, "changed"); }, false, true},
+        TableChangeCase{"CellOfARowAlreadyWritten",
+                        [](ByteTableModel& t, auto&) { t.setCell(3, 0, "changed"); }, false, false},
+        TableChangeCase{"LayoutChanged",
+                        [](ByteTableModel& t, auto&) {
+                          emit t.layoutAboutToBeChanged();
+                          emit t.layoutChanged();
+                        },
+                        false, false},
+        TableChangeCase{"TableDestroyed", [](ByteTableModel& t, auto&) { delete &t; }, false, true},
+        TableChangeCase{"RowsAppendedAfterTheExportedOnes",
+                        [](ByteTableModel& t, auto&) {
+                          for (int i = 0; i < 10; ++i) AddRow(t, {"new", "new"});
+                          t.flush();
+                        },
+                        true, false},
+        TableChangeCase{"CellOfAColumnNotExported",
+                        [](ByteTableModel& t, auto&) { t.setCell(80, 5, "changed"); }, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbookExport, FileResultsDialogsOpenAboveTheOwnerGivenWhateverHoldsTheModel) {
   QWidget owner;
