@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,10 +36,46 @@ void adviseLargePages(char* data, size_t size) {
 
 }  // namespace
 
+int OpenAnyLength(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags);
+  if (fd >= 0 || errno != ENAMETOOLONG || path.find('\0') != std::string::npos) return fd;
+  // The longest leading part that fits is opened as a folder, and the rest
+  // is taken relative to it, until the rest fits.
+  int base = AT_FDCWD;
+  size_t at = 0;
+  const auto closeBase = [&base] {
+    if (base == AT_FDCWD) return;
+    const int saved = errno;
+    ::close(base);
+    errno = saved;
+  };
+  for (;;) {
+    const size_t rest = path.size() - at;
+    if (rest < PATH_MAX) {
+      const int result = ::openat(base, rest == 0 ? "." : path.c_str() + at, flags);
+      closeBase();
+      return result;
+    }
+    const size_t cut = path.rfind('/', at + PATH_MAX - 1);
+    if (cut == std::string::npos || cut <= at) {
+      closeBase();
+      errno = ENAMETOOLONG;  // one name longer than a path may be
+      return -1;
+    }
+    const int next =
+        ::openat(base, path.substr(at, cut - at).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    closeBase();
+    if (next < 0) return -1;
+    base = next;
+    at = path.find_first_not_of('/', cut);
+    if (at == std::string::npos) at = path.size();
+  }
+}
+
 void ReadWholeFileInto(const std::string& path, std::string& text) {
   // Without O_NONBLOCK, opening a named pipe waits for a writer before the
   // file type can even be tested; only regular files are read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenAnyLength(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     std::string().swap(text);
     return;

@@ -36,6 +36,11 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>&
 // Writes all the bytes to a descriptor; false on an error.
 bool WriteAll(int fd, std::string_view bytes);
 
+// open(2) for a path of any length: a path longer than the system takes at
+// once (PATH_MAX) is opened part by part, each part relative to the folder
+// the previous one named. Gives the descriptor, or -1 with errno set.
+int OpenAnyLength(const std::string& path, int flags);
+
 // Folder of the running program file, without a trailing separator.
 std::string ProgramFolder();
 

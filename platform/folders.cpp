@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
+
+#include "platform/files.h"
 
 namespace orv {
 
@@ -17,50 +20,98 @@ bool endsWithKml(const char* name) {
          (name[n - 2] | 0x20) == 'm' && (name[n - 1] | 0x20) == 'l';
 }
 
-bool matches(DIR* dir, const dirent* e, FolderSearch::Kind kind) {
+bool isDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+// The kind of an entry, or false for an entry that is neither.
+bool classify(DIR* dir, const dirent* e, OpenFolder::EntryKind& kind) {
   struct stat st {};
-  if (kind == FolderSearch::Kind::KmlFiles) {
-    if (!endsWithKml(e->d_name)) return false;
-    if (e->d_type == DT_REG) return true;
-    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) return false;
-    // A link counts by what it names; a broken link is no file.
-    return ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+  if (isDotOrDotDot(e->d_name)) return false;
+  unsigned char type = e->d_type;
+  if (type == DT_UNKNOWN) {
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    type = S_ISDIR(st.st_mode)   ? DT_DIR
+           : S_ISREG(st.st_mode) ? DT_REG
+           : S_ISLNK(st.st_mode) ? DT_LNK
+                                 : DT_UNKNOWN;
   }
-  if (e->d_type == DT_DIR) return true;
-  if (e->d_type != DT_UNKNOWN) return false;
-  return ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+  if (type == DT_DIR) {
+    kind = OpenFolder::EntryKind::SubFolder;
+    return true;
+  }
+  if (!endsWithKml(e->d_name)) return false;
+  kind = OpenFolder::EntryKind::KmlFile;
+  if (type == DT_REG) return true;
+  // A link counts by what it names; a broken link is no file.
+  return type == DT_LNK && ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
 
-FolderSearch::~FolderSearch() { end(); }
+OpenFolder::~OpenFolder() { close(); }
 
-void FolderSearch::end() {
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : dir_(std::exchange(other.dir_, nullptr)), id_(other.id_) {}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+  if (this != &other) {
+    close();
+    dir_ = std::exchange(other.dir_, nullptr);
+    id_ = other.id_;
+  }
+  return *this;
+}
+
+void OpenFolder::close() {
   if (dir_) ::closedir(static_cast<DIR*>(dir_));
   dir_ = nullptr;
 }
 
-std::string FolderSearch::first(const std::string& folder, Kind kind) {
-  end();
-  kind_ = kind;
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return std::string();
-  DIR* dir = ::fdopendir(fd);
+OpenFolder OpenFolder::fromDescriptor(int fd) {
+  OpenFolder folder;
+  if (fd < 0) return folder;
+  struct stat st {};
+  DIR* dir = ::fstat(fd, &st) == 0 ? ::fdopendir(fd) : nullptr;
   if (!dir) {
     ::close(fd);
-    return std::string();
+    return folder;
   }
-  dir_ = dir;
-  return next();
+  folder.dir_ = dir;
+  folder.id_ = FolderId{st.st_dev, st.st_ino};
+  return folder;
 }
 
-std::string FolderSearch::next() {
+OpenFolder OpenFolder::atPath(const std::string& path) {
+  return fromDescriptor(OpenAnyLength(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+OpenFolder OpenFolder::subFolder(const std::string& name) const {
+  // One entry of this folder only: never a path, never the folder itself or its parent.
+  if (!dir_ || name.find('/') != std::string::npos || isDotOrDotDot(name.c_str()))
+    return OpenFolder();
+  // Opened by name in this folder, so no link on the way is followed: the
+  // entry itself must still be a folder when it is opened.
+  return fromDescriptor(::openat(::dirfd(static_cast<DIR*>(dir_)), name.c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+OpenFolder OpenFolder::parent() const {
+  if (!dir_) return OpenFolder();
+  return fromDescriptor(
+      ::openat(::dirfd(static_cast<DIR*>(dir_)), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool OpenFolder::nextEntry(std::string& name, EntryKind& kind) {
   DIR* dir = static_cast<DIR*>(dir_);
-  if (!dir) return std::string();
+  if (!dir) return false;
   while (const dirent* e = ::readdir(dir)) {
-    if (matches(dir, e, kind_)) return e->d_name;
+    if (classify(dir, e, kind)) {
+      name = e->d_name;
+      return true;
+    }
   }
-  return std::string();
+  return false;
 }
 
 }  // namespace orv

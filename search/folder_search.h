@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "search/main_form.h"
@@ -32,5 +33,10 @@ void BeginFolderCommand();
 // closed or a newer folder command began meanwhile; the form must then not be
 // used any more, since the window may be gone.
 bool FindKmlFilesRecursive(MainForm& form, std::string& folder);
+
+// When set, runs just before the folder search opens a sub-folder, with the
+// sub-folder's path relative to the folder searched (ending with the
+// separator); lets a test change the tree at that moment.
+extern std::function<void(const std::string&)> BeforeSubFolderOpens;
 
 }  // namespace orv

@@ -249,6 +249,89 @@ TEST_F(FilesFoldersTest, SecondFolderCommandDuringASearchReplacesIt) {
   }
 }
 
+// A chain of 2,000 folders with a file every 100 levels, searched with far
+// fewer files allowed open than there are levels: every file is listed, top
+// down, and read back by the extraction over the list, also where its path is
+// many times longer than PATH_MAX.
+TEST_F(FilesFoldersTest, DeepChainIsListedAndReadWhole) {
+  const struct {
+    const char* what;
+    std::string name;
+  } cases[] = {
+      {"paths within PATH_MAX", "d"},
+      {"paths up to 34 KB", "level-0123456789"},
+  };
+  checkPatterns({0});
+  for (const auto& c : cases) {
+    TempDir root;
+    const Strings expected = makeFolderChain(root.path(), c.name, 2000, 100);
+    ASSERT_EQ(expected.size(), 20u);
+    // The paths are long; a failure shows the file names only.
+    const auto fileNames = [](Strings paths) {
+      for (std::string& p : paths) p.erase(0, p.rfind('/') + 1);
+      return paths;
+    };
+    const OpenFileLimit limit(256);
+    dialogs.folderAnswers.push_back(root.path());
+    click("按钮1");
+    EXPECT_EQ(fileNames(files()), fileNames(expected)) << c.what;
+    EXPECT_TRUE(files() == expected) << c.what;
+    click("按钮6");
+    EXPECT_EQ(fileNames(names()), fileNames(expected)) << c.what;
+    EXPECT_TRUE(names() == expected) << c.what;
+    dialogs.folderAnswers.push_back(root.path());
+    click("按钮3");
+    EXPECT_TRUE(files() == expected) << c.what;
+    EXPECT_EQ(fileNames(names()), fileNames(expected)) << c.what;
+    EXPECT_TRUE(names() == expected) << c.what;
+  }
+}
+
+// A sub-folder replaced by a link while the search processes messages, after
+// its folder was read and before it is opened, is not entered, whether the
+// link leads out of the tree or back to the chosen folder.
+TEST_F(FilesFoldersTest, FolderSwappedForALinkDuringTheSearchIsNotEntered) {
+  TempDir outside;
+  tree(outside, {"through.kml", "more/deeper.kml"});
+  for (const bool backIntoTheTree : {false, true}) {
+    TempDir root, moved;
+    tree(root, {"keep/k.kml", "victim/v.kml"});
+    const std::string victim = root.path() + "/victim";
+    const std::string target = backIntoTheTree ? root.path() : outside.path();
+    bool swapped = false;
+    runLater([&] {
+      swapped = ::rename(victim.c_str(), (moved.path() + "/victim").c_str()) == 0 &&
+                ::symlink(target.c_str(), victim.c_str()) == 0;
+    });
+    dialogs.folderAnswers.push_back(root.path());
+    click("按钮1");
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(files(), Strings{"keep/k.kml"}) << target;
+  }
+}
+
+// A folder moved away while one of its sub-folders is searched ends that
+// branch only: the search finds the folder above it again and goes on with
+// the rest of the tree.
+TEST_F(FilesFoldersTest, FolderMovedAwayDuringTheSearchLeavesTheRestListed) {
+  tree(dir, {"A/P/deep/p.kml", "A/Q/deep/q.kml", "A/R/deep/r.kml", "Y/y.kml"});
+  TempDir moved;
+  std::string movedAway;
+  BeforeSubFolderOpens = [&](const std::string& relative) {
+    // The first of P, Q and R whose sub-folder is about to be opened goes.
+    if (!movedAway.empty() || relative.size() != 9 || relative.compare(4, 5, "deep/") != 0) return;
+    movedAway = relative.substr(0, 4);
+    ::rename((dir.path() + "/" + movedAway).c_str(), (moved.path() + "/gone").c_str());
+  };
+  dialogs.folderAnswers.push_back(dir.path());
+  click("按钮1");
+  BeforeSubFolderOpens = nullptr;
+  ASSERT_FALSE(movedAway.empty());
+  // The moved folder's own sub-folder was already on its way and is still listed.
+  EXPECT_EQ(sorted(files()),
+            sorted({"A/P/deep/p.kml", "A/Q/deep/q.kml", "A/R/deep/r.kml", "Y/y.kml"}));
+}
+
 // ---- extraction over the listed files ----
 
 TEST_F(FilesFoldersTest, NoPatternChecked) {

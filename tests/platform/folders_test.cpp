@@ -6,24 +6,33 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 
+#include "platform/files.h"
 #include "tests/support/test_support.h"
 
 namespace orv::test {
 namespace {
 
 using Strings = std::vector<std::string>;
+using Kind = OpenFolder::EntryKind;
 
-Strings names(const std::string& folder, FolderSearch::Kind kind) {
+// The names of one kind that a folder gives, sorted.
+Strings names(OpenFolder folder, Kind wanted) {
   Strings out;
-  FolderSearch search;
-  for (std::string n = search.first(folder, kind); !n.empty(); n = search.next()) out.push_back(n);
+  std::string name;
+  Kind kind{};
+  while (folder.nextEntry(name, kind))
+    if (kind == wanted) out.push_back(name);
   std::sort(out.begin(), out.end());
   return out;
 }
+Strings names(const std::string& folder, Kind wanted) {
+  return names(OpenFolder::atPath(folder), wanted);
+}
 
 // A folder holding every kind of entry a KML search meets.
-class FolderSearchTest : public ::testing::Test {
+class OpenFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string& d = dir.path();
@@ -41,36 +50,70 @@ class FolderSearchTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(FolderSearchTest, KmlFilesInAnyLetterCaseAndNoOtherEntries) {
-  EXPECT_EQ(
-      names(dir.path(), FolderSearch::Kind::KmlFiles),
-      (Strings{".hidden.kml", ".kml", "B.KML", "a.kml", "c.Kml", "link.kml", "x;y 中文.kml"}));
+TEST_F(OpenFolderTest, KmlFilesInAnyLetterCaseAndNoOtherEntries) {
+  EXPECT_EQ(names(dir.path(), Kind::KmlFile), (Strings{".hidden.kml", ".kml", "B.KML", "a.kml",
+                                                       "c.Kml", "link.kml", "x;y 中文.kml"}));
 }
 
-TEST_F(FolderSearchTest, SubFoldersAreRealFoldersNeverLinks) {
-  EXPECT_EQ(names(dir.path() + "/", FolderSearch::Kind::SubFolders),
-            (Strings{".", "..", "sub", "x.kml", "中文目录"}));
+TEST_F(OpenFolderTest, SubFoldersAreRealFoldersNeverLinks) {
+  EXPECT_EQ(names(dir.path() + "/", Kind::SubFolder), (Strings{"sub", "x.kml", "中文目录"}));
 }
 
-TEST_F(FolderSearchTest, MissingFolderOrFileGivesNothing) {
-  for (const std::string& f : {dir.path() + "/none", dir.path() + "/a.kml"})
-    for (auto kind : {FolderSearch::Kind::KmlFiles, FolderSearch::Kind::SubFolders})
-      EXPECT_TRUE(names(f, kind).empty()) << f;
+TEST_F(OpenFolderTest, OnlyRealSubFoldersOpen) {
+  const OpenFolder top = OpenFolder::atPath(dir.path());
+  ASSERT_TRUE(top);
+  for (const char* name : {"loop", "sublink.kml", "a.kml", "pipe.kml", "none", "", "/"})
+    EXPECT_FALSE(top.subFolder(name)) << name;
+  for (const std::string& path : {dir.path() + "/none", dir.path() + "/a.kml"})
+    EXPECT_FALSE(OpenFolder::atPath(path)) << path;
+  const OpenFolder sub = top.subFolder("x.kml");
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(names(top.subFolder("x.kml"), Kind::KmlFile), Strings{"inner.kml"});
+  EXPECT_EQ(sub.id(), OpenFolder::atPath(dir.path() + "/x.kml/").id());
+  EXPECT_EQ(sub.parent().id(), top.id());
+  EXPECT_NE(sub.id(), top.id());
+  EXPECT_FALSE(OpenFolder().subFolder("sub"));
+  EXPECT_FALSE(OpenFolder().parent());
 }
 
-TEST_F(FolderSearchTest, OneStateServesTwoSearchesInTurn) {
-  FolderSearch search;
-  EXPECT_FALSE(search.first(dir.path(), FolderSearch::Kind::KmlFiles).empty());
-  std::string n = search.first(dir.path(), FolderSearch::Kind::SubFolders);
-  Strings subs;
-  for (; !n.empty(); n = search.next()) subs.push_back(n);
-  EXPECT_EQ(subs.size(), 5u);
-  EXPECT_EQ(search.next(), "");
+// A folder replaced by a link after its folder was read is not entered.
+TEST_F(OpenFolderTest, SubFolderSwappedForALinkAfterReadingIsNotOpened) {
+  TempDir elsewhere;
+  elsewhere.write("through.kml", "");
+  OpenFolder top = OpenFolder::atPath(dir.path());
+  EXPECT_EQ(names(OpenFolder::atPath(dir.path()), Kind::SubFolder),
+            (Strings{"sub", "x.kml", "中文目录"}));
+  ASSERT_EQ(::rename((dir.path() + "/sub").c_str(), (elsewhere.path() + "/sub").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.path().c_str(), (dir.path() + "/sub").c_str()), 0);
+  EXPECT_FALSE(top.subFolder("sub"));
+  EXPECT_TRUE(OpenFolder::atPath(dir.path() + "/sub"));  // the chosen folder may be a link
+}
+
+// Folders and files below paths longer than PATH_MAX are opened and read.
+TEST_F(OpenFolderTest, PathsLongerThanAPathMayBe) {
+  const std::string name(250, 'n');
+  const Strings files = makeFolderChain(dir.path(), name, 40, 20);
+  ASSERT_EQ(files.size(), 2u);
+  const std::string deepest = dir.path() + "/" + files[1];
+  ASSERT_GT(deepest.size(), size_t{PATH_MAX});
+  const std::string folder = deepest.substr(0, deepest.rfind('/') + 1);
+  EXPECT_EQ(names(folder, Kind::KmlFile), Strings{"f40.kml"});
+  EXPECT_EQ(names(folder + "//", Kind::SubFolder), Strings{});
+  EXPECT_EQ(ReadWholeFileAsText(deepest), "<name>" + files[1] + "</name>");
+  EXPECT_EQ(ReadWholeFileAsText(dir.path() + "/" + files[0]), "<name>" + files[0] + "</name>");
+  // Walking down by name reaches the same folder.
+  OpenFolder walked = OpenFolder::atPath(dir.path());
+  for (int i = 0; i < 40; ++i) walked = walked.subFolder(name);
+  EXPECT_EQ(walked.id(), OpenFolder::atPath(folder).id());
+  // A missing folder or file far down still gives nothing.
+  EXPECT_FALSE(OpenFolder::atPath(folder + "none/"));
+  EXPECT_EQ(ReadWholeFileAsText(folder + "none.kml"), "");
+  EXPECT_EQ(ReadWholeFileAsText(folder + std::string(300, 'x') + "/f40.kml"), "");
 }
 
 // An unreadable folder gives no entry. Root reads every folder, so the search
 // then runs in a child process with an ordinary user's rights.
-TEST_F(FolderSearchTest, UnreadableFolderGivesNothing) {
+TEST_F(OpenFolderTest, UnreadableFolderGivesNothing) {
   const std::string locked = dir.path() + "/locked";
   ::mkdir(locked.c_str(), 0755);
   dir.write("locked/in.kml", "");
@@ -78,8 +121,8 @@ TEST_F(FolderSearchTest, UnreadableFolderGivesNothing) {
   ::chmod(locked.c_str(), 0);
   ::chmod(dir.path().c_str(), 0755);
   const auto count = [&]() {
-    return names(locked, FolderSearch::Kind::KmlFiles).size() +
-           names(locked, FolderSearch::Kind::SubFolders).size();
+    return names(locked, Kind::KmlFile).size() + names(locked, Kind::SubFolder).size() +
+           names(OpenFolder::atPath(dir.path()).subFolder("locked"), Kind::KmlFile).size();
   };
   if (::geteuid() != 0) {
     EXPECT_EQ(count(), 0u);

@@ -51,6 +51,24 @@ TEST_F(TempDirTest, MakesItsFolderUnderTmpdirAndRemovesOnlyThat) {
   EXPECT_EQ(fallback.path().rfind("/tmp/", 0), 0u) << fallback.path();
 }
 
+// A tree deeper than a path can name goes whole; a link in it is removed, not
+// what it names.
+TEST_F(TempDirTest, RemovesTreesOfAnyDepthWithoutFollowingLinks) {
+  TempDir outside;
+  const std::string keep = outside.write("keep", "bytes");
+  std::string inner;
+  {
+    TempDir dir;
+    inner = dir.path();
+    const std::string name(200, 'd');
+    EXPECT_EQ(makeFolderChain(inner, name, 40, 10).size(), 4u);  // 8 KB paths
+    ASSERT_EQ(::symlink(outside.path().c_str(), (inner + "/link").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.path().c_str(), (inner + "/" + name + "/link").c_str()), 0);
+  }
+  EXPECT_FALSE(exists(inner));
+  EXPECT_EQ(readFile(keep), "bytes");
+}
+
 TEST_F(TempDirTest, FailsTheTestAndDeletesNothingWhenNoFolderCanBeMade) {
   TempDir outer;
   const std::string keep = outer.write("keep", "bytes");

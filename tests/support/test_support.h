@@ -2,9 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QWidget>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -23,6 +25,30 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Removes a folder with everything below it, however deep (paths beyond
+// PATH_MAX included), without following links.
+void removeTree(const std::string& path);
+
+// Makes a chain of `levels` folders, each named `name` and holding the next,
+// in `folder`, with a KML file in every `fileEvery`-th level. Each file holds
+// its own path relative to `folder` as its one name element. Gives those
+// relative paths, from the top down.
+std::vector<std::string> makeFolderChain(const std::string& folder, const std::string& name,
+                                         int levels, int fileEvery);
+
+// Lowers this process's limit of open files to `limit` (when it is higher)
+// for its lifetime, and puts the old limit back.
+class OpenFileLimit {
+ public:
+  explicit OpenFileLimit(rlim_t limit);
+  ~OpenFileLimit();
+  OpenFileLimit(const OpenFileLimit&) = delete;
+  OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+ private:
+  rlimit saved_{};
 };
 
 // Full path of a fixture file under tests/data.
