@@ -100,6 +100,38 @@ TEST_F(ElementListTest, KeysMoveTheCurrentItemIntoViewAndShowItsElement) {
   }
 }
 
+TEST_F(ElementListTest, TypedLettersPickTheNextItemStartingWithThemAndShowItsElement) {
+  struct Case {
+    const char* name;
+    int from;
+    const char* typed;  // one key press bearing these letters
+    int to;
+  };
+  const Case cases[] = {
+      {"the next item", 0, "<", 1},
+      {"a prefix, upper case", 0, "<E29", 29},
+      {"a prefix past the last item wraps", 250, "<e1", 1},
+      {"no item starts with it", 5, "e", 5},
+  };
+  view->setFocus();
+  for (const Case& c : cases) {
+    view->keyboardSearch(QString());  // the letters of each case start a search of their own
+    makeCurrent(c.from);
+    form().textView->setBytes("stale");
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString::fromUtf8(c.typed),
+                        Qt::NoModifier);
+    EXPECT_EQ(current(), c.to) << c.name;
+    EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{item(c.to)}) << c.name;
+    EXPECT_TRUE(inView(c.to)) << c.name;
+    if (c.from != c.to) {
+      const std::string element = "v" + std::to_string(c.to) + "</e" + std::to_string(c.to) + ">";
+      EXPECT_NE(shown().find(element), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(shown(), "stale") << c.name;
+    }
+  }
+}
+
 TEST_F(ElementListTest, DrawsConsecutiveItemsAndAClickPicksTheItemDrawnThere) {
   struct Case {
     const char* name;

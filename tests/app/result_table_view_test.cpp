@@ -126,6 +126,32 @@ TEST_F(ResultTableTest, KeysMoveTheSelectedRowIntoView) {
   }
 }
 
+TEST_F(ResultTableTest, TypedLettersPickTheNextRowWhoseCurrentColumnStartsWithThem) {
+  struct Case {
+    const char* name;
+    int row, column;  // the current cell
+    const char* typed;
+    int to;
+  };
+  // Rows 0-199 name N0-N199; rows 200-399 hold longitudes 10.5-1199.5.
+  const Case cases[] = {
+      {"a name", 0, 1, "n15", 15},      {"a name past the last row wraps", 199, 1, "N1", 1},
+      {"a longitude", 0, 2, "15", 205}, {"a name typed in the longitudes finds none", 0, 2, "N", 0},
+      {"a row number", 3, 0, "4", 39},
+  };
+  view->setFocus();
+  for (const Case& c : cases) {
+    view->keyboardSearch(QString());  // the letters of each case start a search of their own
+    view->setCurrentIndex(cellAt(c.row, c.column));
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString::fromUtf8(c.typed),
+                        Qt::NoModifier);
+    EXPECT_EQ(view->currentIndex(), cellAt(c.to, c.column)) << c.name;
+    ASSERT_EQ(selectedRows().size(), 1) << c.name;
+    EXPECT_EQ(selectedRows().front().row(), c.to) << c.name;
+    EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(cellAt(c.to, 0)))) << c.name;
+  }
+}
+
 TEST_F(ResultTableTest, DraggedColumnWidthMovesTheCellsWithTheHeader) {
   view->setColumnWidth(1, 30);
   QApplication::processEvents();
