@@ -14,10 +14,10 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListView>
 #include <QStringListModel>
 #include <QTableView>
-#include <QTest>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -138,7 +138,8 @@ Press press(QAbstractItemView* view, const Key& key, int rounds) {
     QApplication::processEvents();
     ::usleep(3000);  // longer than the typing interval set below: each press starts a search
     const Clock::time_point t0 = Clock::now();
-    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, key.text, Qt::NoModifier);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key.text);
+    QApplication::sendEvent(view, &typed);
     times.push_back(msSince(t0));
     result.row = view->currentIndex().row();
   }
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
     bigTable.appendRow(std::span<const std::string_view>(cells));
   }
   bigTable.flush();
-  std::printf("ten million <a> tags: %d items; ten million rows from the file's (%.0f ms)\n\n",
+  std::printf("ten million <a> tags: %d items; %d rows repeating the file's (%.0f ms)\n\n",
               tinyList.rowCount(), bigTable.rowCount(), msSince(t0));
 
   // Items of the element list all start with "<": a letter finds none and
