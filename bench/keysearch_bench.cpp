@@ -9,7 +9,7 @@
 // million `<a>` tags; a result table of ten million rows repeats the benchmark
 // file's rows.
 //
-// Usage: keysearch_bench [FILE.kml] [--rounds N]
+// Usage: keysearch_bench [FILE.kml] [--rounds N] [--no-stock] [--no-before]
 #include <unistd.h>
 
 #include <QAbstractTableModel>
@@ -149,40 +149,59 @@ Press press(QAbstractItemView* view, const Key& key, int rounds) {
   return result;
 }
 
+struct Options {
+  int rounds = 3;
+  bool stock = true;   // time the toolkit's views too
+  bool before = true;  // time the toolkit's generic search over our model too
+};
+Options gOptions;
+
+// What a key cost before: the toolkit's generic search over the same model,
+// which asks every row for its shown text, from the row after the current one.
+double genericSearch(const QAbstractItemModel& model, const Key& key) {
+  const Clock::time_point t0 = Clock::now();
+  const QModelIndexList found =
+      model.QAbstractItemModel::match(model.index(1, key.column), Qt::DisplayRole, key.text, 1,
+                                      Qt::MatchStartsWith | Qt::MatchWrap);
+  return found.size() <= 1 ? msSince(t0) : -1;
+}
+
 void compare(const char* what, QAbstractItemView* ours, QAbstractItemView* stock,
-             const std::vector<Key>& keys, int rounds) {
+             const std::vector<Key>& keys) {
   for (const Key& key : keys) {
-    const Press a = press(ours, key, rounds);
-    const Press b = stock ? press(stock, key, rounds) : Press{};
+    const Press a = press(ours, key, gOptions.rounds);
+    const Press b = stock ? press(stock, key, gOptions.rounds) : Press{};
     std::printf("%-30s %10d %-8s %9.2f %9.2f", what, ours->model()->rowCount(), key.label, a.best,
                 a.median);
     if (stock)
       std::printf(" %9.1f %9.1f %8.3f", b.best, b.median, a.median / b.median);
     else
       std::printf(" %9s %9s %8s", "-", "-", "-");
-    std::printf(" %8.3f %9d %s\n", a.median / kTargetMs, a.row,
-                !stock           ? ""
-                : a.row == b.row ? "same"
-                                 : "DIFFERENT");
+    if (gOptions.before)
+      std::printf(" %9.1f", genericSearch(*ours->model(), key));
+    else
+      std::printf(" %9s", "-");
+    const char* same = !stock ? "" : a.row == b.row ? "same" : "DIFFERENT";
+    std::printf(" %8.3f %9d %s\n", a.median / kTargetMs, a.row, same);
     std::fflush(stdout);
   }
 }
 
 void header() {
-  std::printf("%-30s %10s %-8s %9s %9s %9s %9s %8s %8s %9s\n", "view", "items", "key", "best ms",
-              "median", "stock ms", "median", "x stock", "x 50 ms", "moved to");
+  std::printf("%-30s %10s %-8s %9s %9s %9s %9s %8s %9s %8s %9s\n", "view", "items", "key",
+              "best ms", "median", "stock ms", "median", "x stock", "before ms", "x 50 ms",
+              "moved to");
 }
 
 // The list views of the program and of the toolkit over one element list.
-void listKeys(const char* what, orv::ByteTableModel& list, const std::vector<Key>& keys, int rounds,
-              bool withStock) {
+void listKeys(const char* what, orv::ByteTableModel& list, const std::vector<Key>& keys) {
   orv::UniformListView ours;
   ours.setModel(&list);
   ours.resize(184, 272);
   ours.show();
   std::unique_ptr<QStringListModel> plain;
   std::unique_ptr<QListView> stock;
-  if (withStock) {
+  if (gOptions.stock) {
     const std::vector<QString> texts = shownColumn(list, 0);
     plain = std::make_unique<QStringListModel>(QStringList(texts.begin(), texts.end()));
     stock = std::make_unique<QListView>();
@@ -193,18 +212,17 @@ void listKeys(const char* what, orv::ByteTableModel& list, const std::vector<Key
     stock->show();
   }
   QApplication::processEvents();
-  compare(what, &ours, stock.get(), keys, rounds);
+  compare(what, &ours, stock.get(), keys);
 }
 
-void tableKeys(const char* what, orv::ByteTableModel& table, const std::vector<Key>& keys,
-               int rounds, bool withStock) {
+void tableKeys(const char* what, orv::ByteTableModel& table, const std::vector<Key>& keys) {
   orv::UniformTableView ours;
   ours.setModel(&table);
   ours.resize(368, 424);
   ours.show();
   std::unique_ptr<PlainTable> plain;
   std::unique_ptr<QTableView> stock;
-  if (withStock) {
+  if (gOptions.stock) {
     plain = std::make_unique<PlainTable>(table.rowCount(), table.columnCount());
     for (const Key& key : keys) plain->setColumn(key.column, shownColumn(table, key.column));
     stock = std::make_unique<QTableView>();
@@ -215,7 +233,7 @@ void tableKeys(const char* what, orv::ByteTableModel& table, const std::vector<K
     stock->show();
   }
   QApplication::processEvents();
-  compare(what, &ours, stock.get(), keys, rounds);
+  compare(what, &ours, stock.get(), keys);
 }
 
 }  // namespace
@@ -223,14 +241,14 @@ void tableKeys(const char* what, orv::ByteTableModel& table, const std::vector<K
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   std::string benchFile;
-  int rounds = 3;
-  bool withStock = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rounds" && i + 1 < argc)
-      rounds = std::max(1, std::atoi(argv[++i]));
+      gOptions.rounds = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--no-stock")
-      withStock = false;
+      gOptions.stock = false;
+    else if (arg == "--no-before")
+      gOptions.before = false;
     else
       benchFile = arg;
   }
@@ -250,7 +268,7 @@ int main(int argc, char** argv) {
   }
   const std::string file = orv::ReadWholeFileAsText(benchFile);
   std::printf("benchmark file %s (%zu bytes); %d presses per key, each from row 0\n\n",
-              benchFile.c_str(), file.size(), rounds);
+              benchFile.c_str(), file.size(), gOptions.rounds);
 
   Clock::time_point t0 = Clock::now();
   orv::ByteTableModel list({QString()});
@@ -265,32 +283,6 @@ int main(int argc, char** argv) {
   std::printf("filled from the file: %d items, %d rows (%.0f ms)\n", list.rowCount(),
               table.rowCount(), msSince(t0));
 
-  t0 = Clock::now();
-  const std::string tiny = [] {
-    std::string text;
-    text.reserve(30'000'000);
-    for (int i = 0; i < 10'000'000; ++i) text += "<a>";
-    return text;
-  }();
-  orv::ByteTableModel tinyList({QString()});
-  tinyList.setDistinctTexts(true);
-  tinyList.setSingleLineDisplay(true);
-  fillElementList(tiny, tinyList);
-
-  constexpr int kBigRows = 10'000'000;
-  orv::ByteTableModel bigTable(resultHeaders());
-  bigTable.setSingleLineDisplay(true);
-  std::array<std::string_view, orv::kResultColumns> cells;
-  for (int r = 0; r < kBigRows; ++r) {
-    const int from = r % table.rowCount();
-    for (int c = 0; c < orv::kResultColumns; ++c)
-      cells[static_cast<size_t>(c)] = table.cell(from, c);
-    bigTable.appendRow(std::span<const std::string_view>(cells));
-  }
-  bigTable.flush();
-  std::printf("ten million <a> tags: %d items; %d rows repeating the file's (%.0f ms)\n\n",
-              tinyList.rowCount(), bigTable.rowCount(), msSince(t0));
-
   // Items of the element list all start with "<": a letter finds none and
   // searches the whole list, the worst case of the toolkit's search.
   const std::vector<Key> listLetters = {{"p", QStringLiteral("p"), 0},
@@ -298,16 +290,48 @@ int main(int argc, char** argv) {
                                         {"<co", QStringLiteral("<co"), 0}};
   const std::vector<Key> tinyLetters = {{"a", QStringLiteral("a"), 0},
                                         {"<", QStringLiteral("<"), 0}};
-  // No place name starts with q; 朝 starts one name in about 40 rows; the
-  // longitudes of the coordinate rows start with 1.
+  // No place name starts with q, nor a longitude with 9: the whole column is
+  // searched. 朝 starts one name in about 40 rows, x one in 10.
   const std::vector<Key> tableLetters = {{"q 名字", QStringLiteral("q"), orv::kColName},
                                          {"朝 名字", QStringLiteral("朝"), orv::kColName},
                                          {"x 名字", QStringLiteral("x"), orv::kColName},
                                          {"9 经度", QStringLiteral("9"), orv::kColLongitude}};
   header();
-  listKeys("element list, 10M <a>", tinyList, tinyLetters, rounds, withStock);
-  listKeys("element list, benchmark file", list, listLetters, rounds, withStock);
-  tableKeys("result table, benchmark file", table, tableLetters, rounds, withStock);
-  tableKeys("result table, 10M rows", bigTable, tableLetters, rounds, withStock);
+  {
+    std::string tiny;
+    tiny.reserve(30'000'000);
+    for (int i = 0; i < 10'000'000; ++i) tiny += "<a>";
+    orv::ByteTableModel tinyList({QString()});
+    tinyList.setDistinctTexts(true);
+    tinyList.setSingleLineDisplay(true);
+    fillElementList(tiny, tinyList);
+    listKeys("element list, 10M <a>", tinyList, tinyLetters);
+  }
+  listKeys("element list, benchmark file", list, listLetters);
+  tableKeys("result table, benchmark file", table, tableLetters);
+
+  // Ten million rows: the file's rows over and over (names, then coordinates),
+  // then its named rows only, each with a name to test.
+  constexpr int kBigRows = 10'000'000;
+  std::vector<int> named;
+  for (int r = 0; r < table.rowCount(); ++r)
+    if (!table.cell(r, orv::kColName).empty()) named.push_back(r);
+  for (const bool namesOnly : {false, true}) {
+    orv::ByteTableModel big(resultHeaders());
+    big.setSingleLineDisplay(true);
+    std::array<std::string_view, orv::kResultColumns> cells;
+    for (int r = 0; r < kBigRows; ++r) {
+      const int from =
+          namesOnly ? named[static_cast<size_t>(r) % named.size()] : r % table.rowCount();
+      for (int c = 0; c < orv::kResultColumns; ++c)
+        cells[static_cast<size_t>(c)] = table.cell(from, c);
+      big.appendRow(std::span<const std::string_view>(cells));
+    }
+    big.flush();
+    if (namesOnly)
+      tableKeys("result table, 10M named rows", big, {tableLetters[0], tableLetters[1]});
+    else
+      tableKeys("result table, 10M rows", big, tableLetters);
+  }
   return 0;
 }

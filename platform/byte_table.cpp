@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -13,13 +14,16 @@ namespace orv {
 
 namespace {
 
-// A cell index entry: the arena reference in the high bits, the length in the
-// low 24; a longer text keeps its length in front of its bytes. A text of up
-// to 7 bytes (row numbers, short values) is kept in the entry itself: its
-// bytes first, then a last byte holding kInline and the length. Arena
-// references never set the highest bit, so the two cannot be confused.
-constexpr uint64_t kLengthBits = 64 - ByteArena::kRefBits;
-constexpr uint64_t kLongLength = (uint64_t{1} << kLengthBits) - 1;
+// A cell index entry: the arena reference in the high bits, the text's first
+// byte in the next 8 (so that a search can pass over most cells without
+// reading their bytes) and the length in the low 16; a longer text keeps its
+// length in front of its bytes. A text of up to 7 bytes (row numbers, short
+// values) is kept in the entry itself: its bytes first, then a last byte
+// holding kInline and the length. Arena references never set the highest bit,
+// so the two cannot be confused.
+constexpr uint64_t kRefShift = 64 - ByteArena::kRefBits;
+constexpr uint64_t kFirstByteShift = 16;
+constexpr uint64_t kLongLength = (uint64_t{1} << kFirstByteShift) - 1;
 constexpr uint64_t kInline = uint64_t{1} << 63;
 constexpr size_t kInlineBytes = 7;
 static_assert(std::endian::native == std::endian::little,
@@ -60,6 +64,21 @@ bool systemCodePageIsUtf8() {
   return utf8;
 }
 
+// The characters of the basic plane whose case folding is another character,
+// each with its folding.
+const std::vector<std::pair<char32_t, char32_t>>& foldedElsewhere() {
+  static const std::vector<std::pair<char32_t, char32_t>> folds = [] {
+    std::vector<std::pair<char32_t, char32_t>> out;
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      const char32_t fold = QChar::toCaseFolded(c);
+      if (fold != c) out.emplace_back(c, fold);
+    }
+    return out;
+  }();
+  return folds;
+}
+
 // Whether a cell's shown text starts with a given text, exactly as
 // QString::startsWith compares them (UTF-16 unit by unit, each case-folded
 // unless the search is case-sensitive). Most cells are decided from their
@@ -78,6 +97,34 @@ class ShownPrefix {
       units_.push_back(folded(unit.unicode()));
     }
   }
+
+  // Sets up firstByteMayMatch().
+  void prepareFirstBytes() {
+    firstBytes_.fill(true);
+    if (!fromBytes_ || units_.empty()) return;
+    const char32_t first = units_[0];
+    for (char32_t byte = 0; byte < 0x80; ++byte) {
+      const bool lineBreak = singleLine_ && (byte == '\r' || byte == '\n');
+      firstBytes_[byte] = folded(lineBreak ? U' ' : byte) == first;
+    }
+    // A broken sequence is shown as U+FFFD first; the other lead bytes of one
+    // to three bytes are told apart by the characters they begin. Bytes that
+    // may begin something the decoder alone decides on stay possible.
+    if (first == 0xFFFD) return;
+    for (unsigned lead = 0xC2; lead <= 0xEE; ++lead)
+      if (lead != 0xE0 && lead != 0xED) firstBytes_[lead] = false;
+    const auto allow = [&](char32_t c) {
+      if (c >= 0x80) firstBytes_[c < 0x800 ? 0xC0 | (c >> 6) : 0xE0 | (c >> 12)] = true;
+    };
+    if (folded(first) == first) allow(first);
+    if (cs_ == Qt::CaseInsensitive)
+      for (const auto& [c, fold] : foldedElsewhere())
+        if (fold == first) allow(c);
+  }
+
+  // False when a cell whose bytes begin with `byte` cannot start with the
+  // prefix: its first shown character cannot be the prefix's first.
+  bool firstByteMayMatch(unsigned byte) const { return firstBytes_[byte]; }
 
   // A cell never written is shown as a null text, which only a null prefix starts.
   bool matchesEmptyCell() const { return prefix_.isNull(); }
@@ -144,6 +191,7 @@ class ShownPrefix {
   bool singleLine_;
   bool fromBytes_ = true;        // false: every cell is converted and compared by the toolkit
   std::vector<char32_t> units_;  // the prefix's UTF-16 units, folded as compared
+  std::array<bool, 256> firstBytes_{};
 };
 
 }  // namespace
@@ -216,14 +264,15 @@ void ByteTableModel::setCell(int row, int column, std::string_view text) {
 uint64_t ByteTableModel::pack(std::string_view text) {
   if (text.empty()) return 0;
   if (text.size() <= kInlineBytes) return inlineEntry(text);
+  const uint64_t firstByte = uint64_t{static_cast<unsigned char>(text[0])} << kFirstByteShift;
   if (text.size() >= kLongLength) {
     // The length does not fit beside the reference: it goes in front of the bytes.
     const uint64_t n = text.size();
     const uint64_t ref =
         arena_.store(std::string_view(reinterpret_cast<const char*>(&n), sizeof n), text);
-    return (ref << kLengthBits) | kLongLength;
+    return (ref << kRefShift) | firstByte | kLongLength;
   }
-  return (arena_.store(text) << kLengthBits) | text.size();
+  return (arena_.store(text) << kRefShift) | firstByte | text.size();
 }
 
 std::string_view ByteTableModel::cell(int row, int column) const {
@@ -240,7 +289,7 @@ std::string_view ByteTableModel::cell(int row, int column) const {
   if (packed == 0) return {};
   if (packed & kInline)
     return std::string_view(reinterpret_cast<const char*>(entry), (packed >> 56) & 0x7F);
-  return arena_.text(packed >> kLengthBits, packed & kLongLength, kLongLength);
+  return arena_.text(packed >> kRefShift, packed & kLongLength, kLongLength);
 }
 
 void ByteTableModel::clearRows() {
@@ -308,7 +357,7 @@ QModelIndexList ByteTableModel::match(const QModelIndex& start, int role, const 
     return QAbstractTableModel::match(start, role, value, hits, flags);
   // Rows have no children here, so a recursive search finds nothing more.
   const int column = start.column();
-  const ShownPrefix prefix(
+  ShownPrefix prefix(
       value.toString(),
       flags.testAnyFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive,
       singleLine_);
@@ -346,16 +395,20 @@ QModelIndexList ByteTableModel::match(const QModelIndex& start, int role, const 
     };
   } else {
     const BlockArray& entries = cells_[static_cast<size_t>(column)];
+    prefix.prepareFirstBytes();
     find = [&](size_t from, size_t to) -> size_t {
       const size_t stored = std::min(to, entries.size());
       if (from < stored) {
         const size_t row = entries.findIf(from, stored, [&](uint64_t packed) {
           if (packed == 0) return emptyMatches;
+          // Most cells are passed over by their first byte, kept in the entry.
           if (packed & kInline)
-            return prefix.matches(
-                std::string_view(reinterpret_cast<const char*>(&packed), (packed >> 56) & 0x7F));
-          return prefix.matches(
-              arena_.text(packed >> kLengthBits, packed & kLongLength, kLongLength));
+            return prefix.firstByteMayMatch(packed & 0xFF) &&
+                   prefix.matches(std::string_view(reinterpret_cast<const char*>(&packed),
+                                                   (packed >> 56) & 0x7F));
+          return prefix.firstByteMayMatch((packed >> kFirstByteShift) & 0xFF) &&
+                 prefix.matches(
+                     arena_.text(packed >> kRefShift, packed & kLongLength, kLongLength));
         });
         if (row < stored) return row;
       }

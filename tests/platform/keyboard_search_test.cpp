@@ -70,6 +70,15 @@ std::vector<std::string> trickyCells() {
       "\xF0\x90\x90\xA8"
       "deseret",
       "\xEF\xBF\xBE"
+      "\xC2\xB5m",  // micro sign, folds to the Greek mu
+      "\xCE\xBC"
+      "m",  // mu
+      "\xCE\x9C"
+      "M",  // capital mu
+      "\xE1\xB8\x80"
+      "x",  // capital A with ring below
+      "\xE1\xB8\x81"
+      "x",
       "x",  // non-character
       "\xE2\x80\xA6"
       "more",  // …
@@ -122,6 +131,11 @@ std::vector<QString> trickyPrefixes() {
           QStringLiteral("😀"),
           QStringLiteral("𐐨"),
           QStringLiteral("\u2026"),
+          QStringLiteral("\u03BC"),
+          QStringLiteral("\u00B5"),
+          QStringLiteral("\u039C"),
+          QStringLiteral("\u1E01"),
+          QStringLiteral("\u1E00X"),
           QStringLiteral(" "),
           QStringLiteral("line break"),
           QStringLiteral("line\r\nbreak"),
