@@ -103,6 +103,9 @@ class ShownPrefix {
     firstBytes_.fill(true);
     if (!fromBytes_ || units_.empty()) return;
     const char32_t first = units_[0];
+    // A long cell whose shown part is cut to nothing shows the ellipsis
+    // alone, whatever its first byte.
+    if (first == 0x2026) return;
     for (char32_t byte = 0; byte < 0x80; ++byte) {
       const bool lineBreak = singleLine_ && (byte == '\r' || byte == '\n');
       firstBytes_[byte] = folded(lineBreak ? U' ' : byte) == first;

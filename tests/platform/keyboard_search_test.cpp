@@ -92,6 +92,8 @@ std::vector<std::string> trickyCells() {
       std::string(5000, 'a'),
       std::string(4095, 'a') + "\xE4\xB8\xAD" + std::string(10, 'b'),  // cut inside 中
       "\xE4\xB8\xAD" + std::string(6000, 'z'),
+      "\xC3" + std::string(5000, '\x80'),  // shown as the ellipsis alone
+      "a" + std::string(5000, '\x80'),
   };
 }
 
