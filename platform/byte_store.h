@@ -3,6 +3,7 @@
 // holds more than one chunk beyond what it needs.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -95,6 +96,25 @@ class BlockArray {
   // Keeps the first `count` values (when there are more) and frees the rest.
   void truncate(size_t count);
   void clear();
+  // The first index in [from, to) (to <= size()) whose value satisfies
+  // `pred`, or `to` when none does. A block never allocated is asked once, as
+  // a zero.
+  template <typename Pred>
+  size_t findIf(size_t from, size_t to, Pred&& pred) const {
+    size_t i = from;
+    while (i < to) {
+      const size_t blockEnd = std::min(to, ((i >> kBlockBits) + 1) << kBlockBits);
+      const uint64_t* block = blocks_[i >> kBlockBits].get();
+      if (!block) {
+        if (pred(uint64_t{0})) return i;
+        i = blockEnd;
+        continue;
+      }
+      for (; i < blockEnd; ++i)
+        if (pred(block[i & kBlockMask])) return i;
+    }
+    return to;
+  }
 
  private:
   static constexpr int kBlockBits = 13;
@@ -132,8 +152,38 @@ class NarrowArray {
   // Bytes each value takes now.
   int width() const { return width_; }
   void clear();
+  // The first index in [from, to) (to <= size()) whose value satisfies
+  // `pred`, or `to` when none does.
+  template <typename Pred>
+  size_t findIf(size_t from, size_t to, Pred&& pred) const {
+    switch (width_) {
+      case 1:
+        return findIn<uint8_t>(from, to, pred);
+      case 2:
+        return findIn<uint16_t>(from, to, pred);
+      default:
+        return findIn<uint32_t>(from, to, pred);
+    }
+  }
 
  private:
+  template <typename T, typename Pred>
+  size_t findIn(size_t from, size_t to, Pred& pred) const {
+    const int bits = kBlockBits - widthBits_;
+    const size_t mask = (size_t{1} << bits) - 1;
+    size_t i = from;
+    while (i < to) {
+      const size_t blockEnd = std::min(to, ((i >> bits) + 1) << bits);
+      const uint8_t* block = blocks_[i >> bits].get();
+      for (; i < blockEnd; ++i) {
+        T value;
+        std::memcpy(&value, block + (i & mask) * sizeof(T), sizeof(T));
+        if (pred(static_cast<uint32_t>(value))) return i;
+      }
+    }
+    return to;
+  }
+
   static constexpr int kBlockBits = 16;
   static constexpr size_t kBlockBytes = size_t{1} << kBlockBits;
   // Values a block holds, as a power of two.

@@ -68,6 +68,15 @@ class ByteTableModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // The toolkit's search, with the same results. A "starts with" search of
+  // the display role (what a view's keyboard search asks for each typed
+  // letter) is answered from the stored bytes: each distinct text is tested
+  // once, and other cells mostly from their first bytes, without converting
+  // every row for display. A subclass that shows other display texts than
+  // data() here must search them itself.
+  QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                        Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith |
+                                                              Qt::MatchWrap)) const override;
 
  private:
   void scheduleFlush();

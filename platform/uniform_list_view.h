@@ -6,7 +6,10 @@
 // list of ten. It shows column 0 of its model, draws through the item
 // delegate, selects, scrolls and moves the current item with the keyboard like
 // the toolkit's own list view. The vertical scroll bar counts rows; the
-// horizontal one reaches as far as the widest row shown so far.
+// horizontal one reaches as far as the widest row shown so far. Typed letters
+// pick the next item whose shown text starts with them, by the toolkit's own
+// keyboard search; over a ByteTableModel that search is answered from the
+// stored bytes, so a key costs next to nothing at ten million items.
 #pragma once
 
 #include <QAbstractItemView>

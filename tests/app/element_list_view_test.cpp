@@ -100,6 +100,38 @@ TEST_F(ElementListTest, KeysMoveTheCurrentItemIntoViewAndShowItsElement) {
   }
 }
 
+// Letters typed one after the other make one prefix: the first skips the
+// current item, the next ones look for the longer prefix from it on.
+TEST_F(ElementListTest, TypedLettersPickTheNextItemStartingWithThemAndShowItsElement) {
+  struct Step {
+    const char* typed;  // one key press bearing these letters
+    int to;
+  };
+  const Step steps[] = {
+      {"<", 251},  // the next item
+      {"E", 251},  // "<E" fits the current one, in any case
+      {"1", 1},    // no later item starts with "<E1": wraps to the first that does
+      {"9", 19},  {"9", 199}, {"q", 199},  // none starts with "<E199q": stays
+  };
+  makeCurrent(250);
+  view->setFocus();
+  for (const Step& s : steps) {
+    const int from = current();
+    form().textView->setBytes("stale");
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString::fromUtf8(s.typed),
+                        Qt::NoModifier);
+    EXPECT_EQ(current(), s.to) << s.typed;
+    EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{item(s.to)}) << s.typed;
+    EXPECT_TRUE(inView(s.to)) << s.typed;
+    if (from != s.to) {
+      const std::string element = "v" + std::to_string(s.to) + "</e" + std::to_string(s.to) + ">";
+      EXPECT_NE(shown().find(element), std::string::npos) << s.typed;
+    } else {
+      EXPECT_EQ(shown(), "stale") << s.typed;
+    }
+  }
+}
+
 TEST_F(ElementListTest, DrawsConsecutiveItemsAndAClickPicksTheItemDrawnThere) {
   struct Case {
     const char* name;

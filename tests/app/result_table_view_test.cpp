@@ -52,6 +52,25 @@ class ResultTableTest : public MainWindowTest {
     return drawn.endsWith(QChar(0x2026)) && cell.startsWith(drawn.chopped(1));
   }
   QModelIndexList selectedRows() const { return view->selectionModel()->selectedRows(); }
+  // Types the steps' letters one key after the other from the current cell
+  // (row, column), checking the current cell after each.
+  struct TypedStep {
+    const char* typed;  // one key press bearing these letters
+    int to;             // the current row after it
+  };
+  void typeFrom(int row, int column, std::initializer_list<TypedStep> steps) {
+    view->setFocus();
+    view->setCurrentIndex(cellAt(row, column));
+    for (const TypedStep& s : steps) {
+      QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString::fromUtf8(s.typed),
+                          Qt::NoModifier);
+      EXPECT_EQ(view->currentIndex(), cellAt(s.to, column)) << s.typed;
+      ASSERT_EQ(selectedRows().size(), 1) << s.typed;
+      EXPECT_EQ(selectedRows().front().row(), s.to) << s.typed;
+      EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(cellAt(s.to, 0))))
+          << s.typed;
+    }
+  }
 
   TempDir dir;
   UniformTableView* view = nullptr;
@@ -124,6 +143,18 @@ TEST_F(ResultTableTest, KeysMoveTheSelectedRowIntoView) {
     EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(cellAt(c.expected, 0))))
         << c.name;
   }
+}
+
+// Rows 0-199 are named N0-N199, rows 200-399 hold the longitudes 10.5-1199.5.
+// Letters typed one after the other make one prefix, looked for in the
+// current cell's column: the first letter skips the current row, the next
+// ones look for the longer prefix from it on.
+TEST_F(ResultTableTest, TypedLettersPickTheNextRowWhoseNameStartsWithThem) {
+  typeFrom(198, 1, {{"n", 199}, {"1", 199}, {"5", 15}, {"0", 150}, {"x", 150}});
+}
+
+TEST_F(ResultTableTest, TypedLettersSearchTheCurrentColumn) {
+  typeFrom(0, 2, {{"1", 200}, {"5", 205}, {"0", 250}, {"N", 250}});
 }
 
 TEST_F(ResultTableTest, DraggedColumnWidthMovesTheCellsWithTheHeader) {
