@@ -125,18 +125,19 @@ TEST_P(OutOfMemoryTest, AnalysisDropsItsResultsAndTheProgramGoesOn) {
   ASSERT_GT(shown.size(), messages);
   EXPECT_EQ(files().back(), path);
   EXPECT_TRUE(control<QPushButton>("提取按钮")->isEnabled());
+  // A file too large to hold is an empty text, as one that cannot be read,
+  // but the user learns why its analysis shows nothing: no timing message of
+  // a search that never saw the file, only the out-of-memory message.
   if (when == RunsOut::BeforeReading) {
-    // Too large to hold counts as unreadable: an empty text, analysed as such.
     EXPECT_EQ(CurrentText, "");
-    EXPECT_EQ(shown.back().icon, MessageIcon::Information);
-    EXPECT_EQ(column(*form().resultTable, 0), rowsBefore);
-  } else {
-    EXPECT_EQ(shown.back().text, kOutOfMemoryMessage);
-    EXPECT_EQ(shown.back().icon, MessageIcon::Error);
-    EXPECT_EQ(column(*form().resultTable, 0), rowsBefore);
-    EXPECT_EQ(column(*form().resultTable, 1), namesBefore);
-    EXPECT_EQ(form().resultTable->rowCount(), static_cast<int>(rowsBefore.size()));
+    ASSERT_EQ(shown.size(), messages + 1);
   }
+  EXPECT_EQ(shown.back().text, kOutOfMemoryMessage);
+  EXPECT_EQ(shown.back().icon, MessageIcon::Error);
+  EXPECT_EQ(shown.back().title, "提取");
+  EXPECT_EQ(column(*form().resultTable, 0), rowsBefore);
+  EXPECT_EQ(column(*form().resultTable, 1), namesBefore);
+  EXPECT_EQ(form().resultTable->rowCount(), static_cast<int>(rowsBefore.size()));
   EXPECT_TRUE(elements().empty());
 
   // The program goes on: the same file analysed again gives everything.
@@ -204,6 +205,102 @@ TEST_F(MainWindowTest, ListedFilesExtractionOutOfMemoryDropsItsRows) {
   ASSERT_EQ(form().resultTable->rows(), 100);
   EXPECT_EQ(form().resultTable->cell(99, 1), "N99");
 }
+
+// Files too large to hold among many that can be read, for the extraction
+// over the listed files and the per-file search: each gives what an empty
+// file gives and the run goes on, and once it has ended one message names
+// them (the first ten by path, then their count), so that their missing
+// values are not taken for files without any.
+struct TooLargeCase {
+  const char* name;
+  const char* button;
+  int large;  // files too large to hold, between two that can be read
+};
+
+void PrintTo(const TooLargeCase& c, std::ostream* os) { *os << c.name; }
+
+class TooLargeFilesTest : public MainWindowTest,
+                          public ::testing::WithParamInterface<TooLargeCase> {};
+
+TEST_P(TooLargeFilesTest, ReadAsEmptyAndNamedOnceAfterTheRun) {
+  const TooLargeCase& c = GetParam();
+  const bool perFile = std::string(c.button) == "按钮2";
+  constexpr size_t kRefusedFrom = 256 << 10;
+  TempDir dir;
+  const auto names = [](const char* prefix, size_t bytes) {
+    std::string kml;
+    for (int i = 0; kml.size() < bytes; ++i)
+      kml += "<name>" + std::string(prefix) + std::to_string(i) + "</name>";
+    return kml;
+  };
+  std::vector<std::string> paths = {dir.write("first.kml", "<name>F0</name><name>F1</name>")};
+  std::vector<std::string> large;
+  for (int i = 0; i < c.large; ++i)
+    large.push_back(dir.write("large" + std::to_string(i) + ".kml", names("L", kRefusedFrom)));
+  paths.insert(paths.end(), large.begin(), large.end());
+  paths.push_back(dir.write("last.kml", "<name>Z0</name>"));
+  for (const std::string& p : paths)
+    form().fileList->setChecked(form().fileList->addItem(p, p), true);
+  form().fileList->flush();
+  checkPatterns({0});
+
+  std::string expected = kOutOfMemoryMessage;
+  for (int i = 0; i < c.large && i < 10; ++i) expected += "\n" + large[static_cast<size_t>(i)];
+  if (c.large > 10) expected += "\n……共" + std::to_string(c.large) + "个文件";
+
+  for (const bool refused : {true, false}) {
+    const size_t before = dialogs.messages().size();
+    {
+      std::optional<RefuseLargeRequests> refuse;
+      if (refused) refuse.emplace(kRefusedFrom);
+      // The message comes once the run is over: every row is in the table.
+      dialogs.onMessage = [&](const ScriptedDialogs::Shown&) {
+        const ByteTableModel* t =
+            perFile ? window->fileResultsWindow()->table() : form().resultTable;
+        EXPECT_EQ(t->rows(), perFile ? static_cast<int>(paths.size()) : 3);
+      };
+      if (!perFile) form().resultTable->clearRows();
+      click(c.button);
+      dialogs.onMessage = nullptr;
+    }
+    const std::vector<ScriptedDialogs::Shown> shown = dialogs.messages();
+    if (!refused) {
+      EXPECT_EQ(shown.size(), before);
+    } else {
+      ASSERT_EQ(shown.size(), before + 1);
+      EXPECT_EQ(shown.back().text, expected);
+      EXPECT_EQ(shown.back().icon, MessageIcon::Error);
+      EXPECT_EQ(shown.back().title, "提取");
+    }
+
+    if (perFile) {
+      const ByteTableModel& t = *window->fileResultsWindow()->table();
+      ASSERT_EQ(t.rows(), static_cast<int>(paths.size()));
+      EXPECT_EQ(t.cell(0, 1), "\r\n<name>F0</name>\r\n\r\n<name>F1</name>\r\n");
+      for (int r = 1; r <= c.large; ++r) {
+        EXPECT_EQ(t.cell(r, 0), std::to_string(r + 1));
+        EXPECT_EQ(t.cell(r, 1).empty(), refused) << r;
+      }
+      EXPECT_EQ(t.cell(c.large + 1, 1), "\r\n<name>Z0</name>\r\n");
+    } else {
+      const Strings values = column(*form().resultTable, 1);
+      ASSERT_GE(values.size(), 3u);
+      EXPECT_EQ(values.size() == 3, refused) << values.size();
+      EXPECT_EQ(values.front(), "F0");
+      EXPECT_EQ(values[1], "F1");
+      EXPECT_EQ(values.back(), "Z0");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, TooLargeFilesTest,
+                         ::testing::Values(TooLargeCase{"listed_one", "按钮6", 1},
+                                           TooLargeCase{"listed_twelve", "按钮6", 12},
+                                           TooLargeCase{"per_file_one", "按钮2", 1},
+                                           TooLargeCase{"per_file_twelve", "按钮2", 12}),
+                         [](const ::testing::TestParamInfo<TooLargeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A second analysis never holds the previous text and the new one at once.
 TEST_F(MainWindowTest, NextFileIsReadAfterThePreviousTextIsLetGo) {
