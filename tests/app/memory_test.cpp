@@ -3,9 +3,13 @@
 // This program's operator new keeps count of the bytes it hands out and can
 // be told to refuse every request from a given size on, so that running out
 // of memory is met at a chosen step of a command, without ending the tests.
+// Every form of new and delete is replaced (plain, array, nothrow, aligned),
+// so that whatever one form hands out, the matching delete takes back through
+// the same allocator, and the toolkit's nothrow requests are counted as well.
 #include <malloc.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -20,10 +24,16 @@ std::atomic<size_t> gRefuseFrom{0};  // 0: every request is served
 std::atomic<long long> gLive{0};
 std::atomic<long long> gPeak{0};
 
-void* allocate(size_t n) {
+// `align` 0 for the default alignment of malloc.
+void* allocate(size_t n, size_t align = 0) {
   const size_t refuse = gRefuseFrom.load(std::memory_order_relaxed);
   if (refuse != 0 && n >= refuse) throw std::bad_alloc();
-  void* p = std::malloc(n ? n : 1);
+  void* p = nullptr;
+  if (align == 0) {
+    p = std::malloc(n ? n : 1);
+  } else if (::posix_memalign(&p, std::max(align, sizeof(void*)), n ? n : 1) != 0) {
+    p = nullptr;
+  }
   if (!p) throw std::bad_alloc();
   const long long live =
       gLive.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
@@ -34,20 +44,48 @@ void* allocate(size_t n) {
   return p;
 }
 
+void* allocateOrNull(size_t n, size_t align = 0) noexcept {
+  try {
+    return allocate(n, align);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 void release(void* p) {
   if (!p) return;
   gLive.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
   std::free(p);
 }
 
+size_t alignOf(std::align_val_t a) { return static_cast<size_t>(a); }
+
 }  // namespace
 
 void* operator new(size_t n) { return allocate(n); }
 void* operator new[](size_t n) { return allocate(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return allocateOrNull(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return allocateOrNull(n); }
+void* operator new(size_t n, std::align_val_t a) { return allocate(n, alignOf(a)); }
+void* operator new[](size_t n, std::align_val_t a) { return allocate(n, alignOf(a)); }
+void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocateOrNull(n, alignOf(a));
+}
+void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocateOrNull(n, alignOf(a));
+}
 void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
 void operator delete(void* p, size_t) noexcept { release(p); }
 void operator delete[](void* p, size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 
 namespace orv::test {
 namespace {

@@ -190,6 +190,8 @@ void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.name; }
 class FilesHuge : public ::testing::TestWithParam<HugeCase> {};
 
 TEST_P(FilesHuge, SparseFileIsEmptyTextOrItsTextBeforeTheHole) {
+  if (orv::test::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer ends the program where 200 GB cannot be had";
   orv::test::TempDir dir;
   const std::string path = dir.write("huge.kml", GetParam().head);
   ASSERT_EQ(::truncate(path.c_str(), GetParam().size), 0);
@@ -211,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FilesHuge,
 // held reads as "", is told apart from an unreadable one, and the program goes
 // on. Run in a child process so the limit does not reach the other tests.
 TEST(Files, FileBeyondTheAddressSpaceLimitIsEmptyText) {
+  if (orv::test::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails";
   orv::test::TempDir dir;
   const std::string path = dir.write("big.kml", "<Placemark><name>x</name>");
   ASSERT_EQ(::truncate(path.c_str(), 1LL << 30), 0);
