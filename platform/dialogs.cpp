@@ -110,9 +110,13 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, FileDialogKind kind
 }
 
 namespace {
+// Shows one of the program's file dialogs, starting in `folder` unless it is
+// empty, and gives the paths chosen (none after a cancel).
 std::vector<std::string> chosenPaths(QWidget* parent, FileDialogKind kind,
-                                     const std::string& filter, const std::string& title) {
+                                     const std::string& filter, const std::string& title,
+                                     const std::string& folder = {}) {
   const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, kind, filter, title);
+  if (!folder.empty()) dialog->setDirectory(pathToQt(folder));
   std::vector<std::string> out;
   if (dialog->exec() != QDialog::Accepted) return out;
   for (const QString& n : dialog->selectedFiles()) out.push_back(pathFromQt(n));
@@ -139,12 +143,10 @@ std::optional<std::vector<std::string>> QtDialogs::openFilesFrom(QWidget* parent
                                                                  const std::string& filter,
                                                                  const std::string& title,
                                                                  const std::string& folder) {
-  const QStringList names = QFileDialog::getOpenFileNames(
-      parent, toDisplay(title), pathToQt(folder), toDisplay(QtFilterFor(filter)));
-  if (names.isEmpty()) return std::nullopt;
-  std::vector<std::string> out;
-  for (const QString& n : names) out.push_back(pathFromQt(n));
-  return out;
+  std::vector<std::string> names =
+      chosenPaths(parent, FileDialogKind::OpenMany, filter, title, folder);
+  if (names.empty()) return std::nullopt;
+  return names;
 }
 
 std::optional<std::string> QtDialogs::saveFile(QWidget* parent, const std::string& filter,

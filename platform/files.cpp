@@ -72,23 +72,24 @@ int OpenAnyLength(const std::string& path, int flags) {
   }
 }
 
-void ReadWholeFileInto(const std::string& path, std::string& text) {
+ReadOutcome ReadWholeFileInto(const std::string& path, std::string& text) {
   // Without O_NONBLOCK, opening a named pipe waits for a writer before the
   // file type can even be tested; only regular files are read.
   const int fd = OpenAnyLength(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     std::string().swap(text);
-    return;
+    return ReadOutcome::Unreadable;
   }
   // Storage kept beyond the text: a little headroom lets the next file of
   // about the same size use it again; more than kSpare is given back.
   constexpr size_t kSpare = size_t{1} << 20;
-  bool failed = false;
+  ReadOutcome outcome = ReadOutcome::Read;
   try {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<unsigned long long>(st.st_size) >= text.max_size()) {
-      failed = true;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+      outcome = ReadOutcome::Unreadable;
+    } else if (static_cast<unsigned long long>(st.st_size) >= text.max_size()) {
+      outcome = ReadOutcome::TooLarge;
     } else {
       // The size at open bounds the read, so a file that keeps growing
       // meanwhile is not followed; the read stops at the first zero byte.
@@ -115,7 +116,7 @@ void ReadWholeFileInto(const std::string& path, std::string& text) {
           got = ::read(fd, text.data() + done, want);
         } while (got < 0 && errno == EINTR);
         if (got <= 0) {
-          failed = got < 0;
+          if (got < 0) outcome = ReadOutcome::Unreadable;
           break;
         }
         const char* block = text.data() + done;
@@ -128,15 +129,17 @@ void ReadWholeFileInto(const std::string& path, std::string& text) {
       text.resize(done);
     }
   } catch (const std::bad_alloc&) {
-    // A file too large for the memory that can be had counts as unreadable.
-    failed = true;
+    // A file too large for the memory that can be had reads as "" as well;
+    // the caller is told why.
+    outcome = ReadOutcome::TooLarge;
   }
   ::close(fd);
-  if (failed) {
+  if (outcome != ReadOutcome::Read) {
     std::string().swap(text);
-    return;
+    return outcome;
   }
   if (text.capacity() - text.size() > kSpare) text.shrink_to_fit();
+  return outcome;
 }
 
 std::string ReadWholeFileAsText(const std::string& path) {

@@ -14,12 +14,19 @@ namespace orv {
 // and a file too large for the memory that can be had for it.
 std::string ReadWholeFileAsText(const std::string& path);
 
+// How a whole-file read ended. Whatever the outcome, the text is complete or
+// "": TooLarge is a regular file whose text the memory that can be had could
+// not hold; Unreadable is every other file that gives "" (missing, no
+// permission, not a regular file, a read error).
+enum class ReadOutcome { Read, Unreadable, TooLarge };
+
 // As ReadWholeFileAsText, into `text`, whose earlier content is replaced. Its
 // storage is used again when it can hold the file without much to spare, so
 // reading many files of about one size allocates and clears no memory per
 // file; otherwise it is let go before the new storage is taken, so the old
-// and the new text are never held at once.
-void ReadWholeFileInto(const std::string& path, std::string& text);
+// and the new text are never held at once. Says why a text is "" when the
+// file could not be read, so that callers can tell lack of memory apart.
+ReadOutcome ReadWholeFileInto(const std::string& path, std::string& text);
 
 // Creates or replaces the file with exactly these bytes. False when the file
 // could not be written completely; the file that was there before is then

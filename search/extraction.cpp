@@ -8,6 +8,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/regex.h"
+#include "platform/text.h"
 #include "search/main_form.h"
 #include "search/presets.h"
 
@@ -25,6 +26,16 @@ bool TakeBackOnOutOfMemory(MainForm& form, ByteTableModel& table, const std::fun
     form.dialogs->message(form.window, kOutOfMemoryMessage, MessageIcon::Error, "提取");
     return false;
   }
+}
+
+void TellFilesTooLargeToHold(MainForm& form, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  constexpr size_t kNamed = 10;
+  std::string text = kOutOfMemoryMessage;
+  for (size_t i = 0; i < paths.size() && i < kNamed; ++i) text += "\n" + paths[i];
+  if (paths.size() > kNamed)
+    text += "\n……共" + decimal(static_cast<long long>(paths.size())) + "个文件";
+  form.dialogs->message(form.window, text, MessageIcon::Error, "提取");
 }
 
 PatternExtraction::PatternExtraction(std::string_view pattern) : preset_(FindPreset(pattern)) {

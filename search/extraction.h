@@ -24,6 +24,12 @@ struct MainForm;
 bool TakeBackOnOutOfMemory(MainForm& form, ByteTableModel& table, const std::function<void()>& work,
                            const std::function<void()>& undo = {});
 
+// After a run over many files: tells the user, in one message box with the
+// error icon, that memory ran short for the texts of these files, which gave
+// no values as if empty. Names the first few by path and counts the rest.
+// Shows nothing when `paths` is empty.
+void TellFilesTooLargeToHold(MainForm& form, const std::vector<std::string>& paths);
+
 // Calls `fn` for every match of `re`; memory running out inside it ends the
 // search and is thrown again once the engine has returned, so it never passes
 // through the engine.

@@ -14,4 +14,6 @@ void ClearSearchGlobals() {
   std::string().swap(SelectedFolder);
 }
 
-void ReadIntoCurrentText(const std::string& path) { orv::ReadWholeFileInto(path, CurrentText); }
+orv::ReadOutcome ReadIntoCurrentText(const std::string& path) {
+  return orv::ReadWholeFileInto(path, CurrentText);
+}

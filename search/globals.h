@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 // The content of the file read last, byte for byte.
 extern std::string CurrentText;
 // Texts of the checked items of the pattern list, in list order.
@@ -15,9 +17,9 @@ extern std::vector<int32_t> CheckedFileIndices;
 extern std::string SelectedFolder;
 
 // Replaces CurrentText with the text of the file at `path` ("" when it cannot
-// be read or held). The previous text is overwritten in its storage or let go
-// first, so that the two are never held at once.
-void ReadIntoCurrentText(const std::string& path);
+// be read or held) and says which. The previous text is overwritten in its
+// storage or let go first, so that the two are never held at once.
+orv::ReadOutcome ReadIntoCurrentText(const std::string& path);
 
 // Empties the four globals above and frees what they hold.
 void ClearSearchGlobals();

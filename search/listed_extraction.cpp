@@ -1,6 +1,8 @@
 #include "search/listed_extraction.h"
 
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/byte_table.h"
@@ -15,9 +17,14 @@ namespace orv {
 
 void ExtractFromListedFiles(MainForm& form) {
   RebuildCheckedPatterns(form);
-  // Should memory run out, the rows of this run are taken back and the user
-  // is told; the program goes on.
-  TakeBackOnOutOfMemory(form, *form.resultTable, [&form] {
+  // A file too large to hold gives no rows, like one that cannot be read, and
+  // the run goes on: the rows of the other files are whole. Those files are
+  // named once the run has ended, so that their missing rows are not taken
+  // for files without values.
+  std::vector<std::string> tooLarge;
+  // Should memory run out otherwise, the rows of this run are taken back and
+  // the user is told; the program goes on.
+  const bool finished = TakeBackOnOutOfMemory(form, *form.resultTable, [&form, &tooLarge] {
     // Each checked pattern is compiled once for the whole run, not per file.
     std::vector<PatternExtraction> extractions;
     extractions.reserve(CheckedPatterns.size());
@@ -25,12 +32,14 @@ void ExtractFromListedFiles(MainForm& form) {
     const int n = form.fileList->count();
     for (int i = 0; i < n; ++i) {
       // The previous text goes before the next is read, so only one is held.
-      ReadIntoCurrentText(ListedFilePath(form, i));
+      std::string path = ListedFilePath(form, i);
+      if (ReadIntoCurrentText(path) == ReadOutcome::TooLarge) tooLarge.push_back(std::move(path));
       for (const PatternExtraction& extraction : extractions)
         extraction.appendRows(CurrentText, *form.resultTable);
     }
     form.resultTable->flush();
   });
+  if (finished) TellFilesTooLargeToHold(form, tooLarge);
 }
 
 void SearchFolderElements(MainForm& form) {

@@ -25,9 +25,13 @@ void SearchPerFile(MainForm& form) {
   SelectAllPatterns(form);
   RebuildCheckedPatterns(form);
   RebuildCheckedFileIndices(form);
-  // Should memory run out, the rows of this search are taken back and the
-  // user is told; the program goes on.
-  TakeBackOnOutOfMemory(form, *table, [&form, table] {
+  // A file too large to hold gets its row with empty cells, like one that
+  // cannot be read, and the search goes on; those files are named once it has
+  // ended, so that their empty rows are not taken for files without values.
+  std::vector<std::string> tooLarge;
+  // Should memory run out otherwise, the rows of this search are taken back
+  // and the user is told; the program goes on.
+  const bool finished = TakeBackOnOutOfMemory(form, *table, [&form, table, &tooLarge] {
     // Each checked preset is compiled once for the whole search, not per file.
     std::vector<std::pair<Regex, int>> columns;
     for (const std::string& pattern : CheckedPatterns) {
@@ -39,12 +43,14 @@ void SearchPerFile(MainForm& form) {
     long long k = 0;
     for (const int32_t index : CheckedFileIndices) {
       const int row = table->appendRow(decimal(++k));
-      ReadIntoCurrentText(ListedFilePath(form, index));
+      std::string path = ListedFilePath(form, index);
+      if (ReadIntoCurrentText(path) == ReadOutcome::TooLarge) tooLarge.push_back(std::move(path));
       for (const auto& [re, column] : columns)
         table->setCell(row, column, CollectPatternValues(re, CurrentText));
     }
     table->flush();
   });
+  if (finished) TellFilesTooLargeToHold(form, tooLarge);
 }
 
 }  // namespace orv

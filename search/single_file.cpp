@@ -97,14 +97,17 @@ void AnalyzeSingleFile(MainForm& form) {
   const auto stepDone = [&form](const char* step) {
     if (form.onStepDone) form.onStepDone(step);
   };
-  // A file that cannot be held reads as empty text. Should memory run out
-  // after that, the rows and tags of this analysis are taken back and the
-  // user is told; the program goes on.
+  // Should memory run out, the rows and tags of this analysis are taken back
+  // and the user is told; the program goes on.
   const auto analyze = [&] {
-    ReadIntoCurrentText(*path);
+    const ReadOutcome read = ReadIntoCurrentText(*path);
     stepDone("read");
     RebuildCheckedPatterns(form);
     form.fileList->addItem(*path, *path);
+    // A file too large to hold is taken as empty text, like any file that
+    // cannot be read; but an empty table and element list would pass for its
+    // content, so the analysis stops here and says why instead.
+    if (read == ReadOutcome::TooLarge) throw std::bad_alloc();
 
     for (const std::string& pattern : CheckedPatterns)
       ExtractPatternToResultTable(pattern, CurrentText, *form.resultTable);

@@ -285,5 +285,44 @@ TEST_F(RealDialogsTest, AnalysisShowsChineseDialogsAndNoProgramNameInTitles) {
   EXPECT_EQ(titleOnX11(window->fileResultsWindow()).trimmed(), QString());
 }
 
+// Adding several files shows the program's own open dialog, like every other
+// file dialog: the toolkit's widgets (never the desktop's), the description
+// alone in the type box, any letter case matched, several files chosen.
+TEST_F(RealDialogsTest, AddingSeveralFilesShowsTheProgramsOwnOpenDialog) {
+  TempDir dir;
+  dir.write("a.kml", "<name>a</name>");
+  dir.write("B.KML", "<name>b</name>");
+  dir.write("c.txt", "<name>c</name>");
+  Strings box;
+  Buttons buttons;
+  std::string title;
+  bool ownDialog = false;
+  bool many = false;
+  ModalDriver driver({[&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_TRUE(dialog);
+    ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+    many = dialog->fileMode() == QFileDialog::ExistingFiles;
+    title = utf8(dialog->windowTitle());
+    box = comboItems(dialog);
+    buttons = buttonTexts(dialog);
+    dialog->setDirectory(QString::fromStdString(dir.path()));
+    typeName(dialog, QStringLiteral("\"a.kml\" \"B.KML\""));
+    static_cast<QDialog*>(dialog)->accept();
+  }});
+  find<QPushButton>(window.get(), "按钮4")->click();
+  EXPECT_EQ(driver.answered(), 1u);
+  EXPECT_TRUE(ownDialog);
+  EXPECT_TRUE(many);
+  EXPECT_EQ(title, "打开KML文件");
+  EXPECT_EQ(box, Strings{"KML文件"});
+  EXPECT_EQ(buttons, Buttons("打开(&O)", "取消"));
+  ASSERT_EQ(window->form().fileList->count(), 2);
+  Strings added = {std::string(window->form().fileList->text(0)),
+                   std::string(window->form().fileList->text(1))};
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, (Strings{"B.KML", "a.kml"}));
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -3,9 +3,13 @@
 // This program's operator new keeps count of the bytes it hands out and can
 // be told to refuse every request from a given size on, so that running out
 // of memory is met at a chosen step of a command, without ending the tests.
+// Every form of new and delete is replaced (plain, array, nothrow, aligned),
+// so that whatever one form hands out, the matching delete takes back through
+// the same allocator, and the toolkit's nothrow requests are counted as well.
 #include <malloc.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -20,10 +24,16 @@ std::atomic<size_t> gRefuseFrom{0};  // 0: every request is served
 std::atomic<long long> gLive{0};
 std::atomic<long long> gPeak{0};
 
-void* allocate(size_t n) {
+// `align` 0 for the default alignment of malloc.
+void* allocate(size_t n, size_t align = 0) {
   const size_t refuse = gRefuseFrom.load(std::memory_order_relaxed);
   if (refuse != 0 && n >= refuse) throw std::bad_alloc();
-  void* p = std::malloc(n ? n : 1);
+  void* p = nullptr;
+  if (align == 0) {
+    p = std::malloc(n ? n : 1);
+  } else if (::posix_memalign(&p, std::max(align, sizeof(void*)), n ? n : 1) != 0) {
+    p = nullptr;
+  }
   if (!p) throw std::bad_alloc();
   const long long live =
       gLive.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
@@ -34,20 +44,48 @@ void* allocate(size_t n) {
   return p;
 }
 
+void* allocateOrNull(size_t n, size_t align = 0) noexcept {
+  try {
+    return allocate(n, align);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 void release(void* p) {
   if (!p) return;
   gLive.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
   std::free(p);
 }
 
+size_t alignOf(std::align_val_t a) { return static_cast<size_t>(a); }
+
 }  // namespace
 
 void* operator new(size_t n) { return allocate(n); }
 void* operator new[](size_t n) { return allocate(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return allocateOrNull(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return allocateOrNull(n); }
+void* operator new(size_t n, std::align_val_t a) { return allocate(n, alignOf(a)); }
+void* operator new[](size_t n, std::align_val_t a) { return allocate(n, alignOf(a)); }
+void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocateOrNull(n, alignOf(a));
+}
+void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocateOrNull(n, alignOf(a));
+}
 void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
 void operator delete(void* p, size_t) noexcept { release(p); }
 void operator delete[](void* p, size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 
 namespace orv::test {
 namespace {
@@ -125,18 +163,19 @@ TEST_P(OutOfMemoryTest, AnalysisDropsItsResultsAndTheProgramGoesOn) {
   ASSERT_GT(shown.size(), messages);
   EXPECT_EQ(files().back(), path);
   EXPECT_TRUE(control<QPushButton>("提取按钮")->isEnabled());
+  // A file too large to hold is an empty text, as one that cannot be read,
+  // but the user learns why its analysis shows nothing: no timing message of
+  // a search that never saw the file, only the out-of-memory message.
   if (when == RunsOut::BeforeReading) {
-    // Too large to hold counts as unreadable: an empty text, analysed as such.
     EXPECT_EQ(CurrentText, "");
-    EXPECT_EQ(shown.back().icon, MessageIcon::Information);
-    EXPECT_EQ(column(*form().resultTable, 0), rowsBefore);
-  } else {
-    EXPECT_EQ(shown.back().text, kOutOfMemoryMessage);
-    EXPECT_EQ(shown.back().icon, MessageIcon::Error);
-    EXPECT_EQ(column(*form().resultTable, 0), rowsBefore);
-    EXPECT_EQ(column(*form().resultTable, 1), namesBefore);
-    EXPECT_EQ(form().resultTable->rowCount(), static_cast<int>(rowsBefore.size()));
+    ASSERT_EQ(shown.size(), messages + 1);
   }
+  EXPECT_EQ(shown.back().text, kOutOfMemoryMessage);
+  EXPECT_EQ(shown.back().icon, MessageIcon::Error);
+  EXPECT_EQ(shown.back().title, "提取");
+  EXPECT_EQ(column(*form().resultTable, 0), rowsBefore);
+  EXPECT_EQ(column(*form().resultTable, 1), namesBefore);
+  EXPECT_EQ(form().resultTable->rowCount(), static_cast<int>(rowsBefore.size()));
   EXPECT_TRUE(elements().empty());
 
   // The program goes on: the same file analysed again gives everything.
@@ -204,6 +243,102 @@ TEST_F(MainWindowTest, ListedFilesExtractionOutOfMemoryDropsItsRows) {
   ASSERT_EQ(form().resultTable->rows(), 100);
   EXPECT_EQ(form().resultTable->cell(99, 1), "N99");
 }
+
+// Files too large to hold among many that can be read, for the extraction
+// over the listed files and the per-file search: each gives what an empty
+// file gives and the run goes on, and once it has ended one message names
+// them (the first ten by path, then their count), so that their missing
+// values are not taken for files without any.
+struct TooLargeCase {
+  const char* name;
+  const char* button;
+  int large;  // files too large to hold, between two that can be read
+};
+
+void PrintTo(const TooLargeCase& c, std::ostream* os) { *os << c.name; }
+
+class TooLargeFilesTest : public MainWindowTest,
+                          public ::testing::WithParamInterface<TooLargeCase> {};
+
+TEST_P(TooLargeFilesTest, ReadAsEmptyAndNamedOnceAfterTheRun) {
+  const TooLargeCase& c = GetParam();
+  const bool perFile = std::string(c.button) == "按钮2";
+  constexpr size_t kRefusedFrom = 256 << 10;
+  TempDir dir;
+  const auto names = [](const char* prefix, size_t bytes) {
+    std::string kml;
+    for (int i = 0; kml.size() < bytes; ++i)
+      kml += "<name>" + std::string(prefix) + std::to_string(i) + "</name>";
+    return kml;
+  };
+  std::vector<std::string> paths = {dir.write("first.kml", "<name>F0</name><name>F1</name>")};
+  std::vector<std::string> large;
+  for (int i = 0; i < c.large; ++i)
+    large.push_back(dir.write("large" + std::to_string(i) + ".kml", names("L", kRefusedFrom)));
+  paths.insert(paths.end(), large.begin(), large.end());
+  paths.push_back(dir.write("last.kml", "<name>Z0</name>"));
+  for (const std::string& p : paths)
+    form().fileList->setChecked(form().fileList->addItem(p, p), true);
+  form().fileList->flush();
+  checkPatterns({0});
+
+  std::string expected = kOutOfMemoryMessage;
+  for (int i = 0; i < c.large && i < 10; ++i) expected += "\n" + large[static_cast<size_t>(i)];
+  if (c.large > 10) expected += "\n……共" + std::to_string(c.large) + "个文件";
+
+  for (const bool refused : {true, false}) {
+    const size_t before = dialogs.messages().size();
+    {
+      std::optional<RefuseLargeRequests> refuse;
+      if (refused) refuse.emplace(kRefusedFrom);
+      // The message comes once the run is over: every row is in the table.
+      dialogs.onMessage = [&](const ScriptedDialogs::Shown&) {
+        const ByteTableModel* t =
+            perFile ? window->fileResultsWindow()->table() : form().resultTable;
+        EXPECT_EQ(t->rows(), perFile ? static_cast<int>(paths.size()) : 3);
+      };
+      if (!perFile) form().resultTable->clearRows();
+      click(c.button);
+      dialogs.onMessage = nullptr;
+    }
+    const std::vector<ScriptedDialogs::Shown> shown = dialogs.messages();
+    if (!refused) {
+      EXPECT_EQ(shown.size(), before);
+    } else {
+      ASSERT_EQ(shown.size(), before + 1);
+      EXPECT_EQ(shown.back().text, expected);
+      EXPECT_EQ(shown.back().icon, MessageIcon::Error);
+      EXPECT_EQ(shown.back().title, "提取");
+    }
+
+    if (perFile) {
+      const ByteTableModel& t = *window->fileResultsWindow()->table();
+      ASSERT_EQ(t.rows(), static_cast<int>(paths.size()));
+      EXPECT_EQ(t.cell(0, 1), "\r\n<name>F0</name>\r\n\r\n<name>F1</name>\r\n");
+      for (int r = 1; r <= c.large; ++r) {
+        EXPECT_EQ(t.cell(r, 0), std::to_string(r + 1));
+        EXPECT_EQ(t.cell(r, 1).empty(), refused) << r;
+      }
+      EXPECT_EQ(t.cell(c.large + 1, 1), "\r\n<name>Z0</name>\r\n");
+    } else {
+      const Strings values = column(*form().resultTable, 1);
+      ASSERT_GE(values.size(), 3u);
+      EXPECT_EQ(values.size() == 3, refused) << values.size();
+      EXPECT_EQ(values.front(), "F0");
+      EXPECT_EQ(values[1], "F1");
+      EXPECT_EQ(values.back(), "Z0");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, TooLargeFilesTest,
+                         ::testing::Values(TooLargeCase{"listed_one", "按钮6", 1},
+                                           TooLargeCase{"listed_twelve", "按钮6", 12},
+                                           TooLargeCase{"per_file_one", "按钮2", 1},
+                                           TooLargeCase{"per_file_twelve", "按钮2", 12}),
+                         [](const ::testing::TestParamInfo<TooLargeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A second analysis never holds the previous text and the new one at once.
 TEST_F(MainWindowTest, NextFileIsReadAfterThePreviousTextIsLetGo) {

@@ -45,7 +45,7 @@ TEST(Files, UnreadableGivesEmptyText) {
 // Reading file after file into one text (as over a list of files) gives each
 // file's text exactly, whatever was read before it: no byte of a longer
 // earlier text shows past a shorter one, a zero byte still ends the text, and
-// a file that cannot be read still gives "".
+// a file that cannot be read still gives "" and says so.
 TEST(Files, ReadingIntoOneTextGivesEachFileExactly) {
   orv::test::TempDir dir;
   std::string big;
@@ -53,9 +53,11 @@ TEST(Files, ReadingIntoOneTextGivesEachFileExactly) {
   std::string sameSizeZero = big;
   sameSizeZero[100] = '\0';
   const std::string mid(big.size() / 2, 'm');
+  using enum orv::ReadOutcome;
   const struct {
     std::string path;
     std::string text;
+    orv::ReadOutcome outcome = Read;
   } files[] = {
       {dir.write("a.kml", "<kml>short</kml>"), "<kml>short</kml>"},
       {dir.write("big.kml", big), big},
@@ -63,16 +65,16 @@ TEST(Files, ReadingIntoOneTextGivesEachFileExactly) {
       {dir.write("big2.kml", big), big},
       {dir.write("zero.kml", sameSizeZero), big.substr(0, 100)},
       {dir.write("mid.kml", mid), mid},
-      {dir.path() + "/missing.kml", ""},
+      {dir.path() + "/missing.kml", "", Unreadable},
       {dir.write("empty.kml", ""), ""},
       {dir.write("b.kml", std::string("ab\0cd", 5)), "ab"},
-      {dir.path(), ""},
+      {dir.path(), "", Unreadable},
       {dir.write("big3.kml", big), big},
       {dir.write("tail.kml", big.substr(7)), big.substr(7)},
   };
   std::string text = "left over from before";
   for (const auto& f : files) {
-    orv::ReadWholeFileInto(f.path, text);
+    EXPECT_EQ(orv::ReadWholeFileInto(f.path, text), f.outcome) << f.path;
     ASSERT_EQ(text.size(), f.text.size()) << f.path;
     EXPECT_TRUE(text == f.text) << f.path;
     EXPECT_EQ(text, orv::ReadWholeFileAsText(f.path)) << f.path;
@@ -188,6 +190,8 @@ void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.name; }
 class FilesHuge : public ::testing::TestWithParam<HugeCase> {};
 
 TEST_P(FilesHuge, SparseFileIsEmptyTextOrItsTextBeforeTheHole) {
+  if (orv::test::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer ends the program where 200 GB cannot be had";
   orv::test::TempDir dir;
   const std::string path = dir.write("huge.kml", GetParam().head);
   ASSERT_EQ(::truncate(path.c_str(), GetParam().size), 0);
@@ -206,9 +210,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FilesHuge,
                          });
 
 // Under an address-space limit (as with `ulimit -v`) a file that cannot be
-// held reads as "" and the program goes on. Run in a child process so the
-// limit does not reach the other tests.
+// held reads as "", is told apart from an unreadable one, and the program goes
+// on. Run in a child process so the limit does not reach the other tests.
 TEST(Files, FileBeyondTheAddressSpaceLimitIsEmptyText) {
+  if (orv::test::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails";
   orv::test::TempDir dir;
   const std::string path = dir.write("big.kml", "<Placemark><name>x</name>");
   ASSERT_EQ(::truncate(path.c_str(), 1LL << 30), 0);
@@ -224,7 +230,9 @@ TEST(Files, FileBeyondTheAddressSpaceLimitIsEmptyText) {
     if (vmKb == 0 || ::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(3);
     int code = 2;
     try {
-      code = orv::ReadWholeFileAsText(path).empty() ? 0 : 1;
+      std::string text = "before";
+      const orv::ReadOutcome outcome = orv::ReadWholeFileInto(path, text);
+      code = !text.empty() ? 1 : outcome == orv::ReadOutcome::TooLarge ? 0 : 5;
     } catch (...) {
       code = 4;
     }
@@ -233,7 +241,8 @@ TEST(Files, FileBeyondTheAddressSpaceLimitIsEmptyText) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: text read, 3: no limit set, 4: exception";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: text read, 3: no limit set, 4: exception, 5: not told as too large";
 }
 
 TEST(Files, WriteReplacesWholeAndFailureKeepsOldContent) {

@@ -10,6 +10,21 @@
 
 namespace orv::test {
 
+// True in a build checked by AddressSanitizer. Its allocator ends the program
+// where an allocation fails, instead of throwing std::bad_alloc, so a test
+// that needs a real failed allocation skips itself there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // A fresh empty folder for one test under TMPDIR (or /tmp), removed with all
 // it holds when the object goes. When no folder can be made the test fails and
 // the constructor throws, so that the test stops there.
