@@ -31,6 +31,15 @@ constexpr size_t kJitStackPerByte = 32;
 // grows while windows are quick and shrinks when one is slow.
 constexpr size_t kFirstWindow = 16;
 
+// What one unit of the engine's work bound is first assumed to cost in a
+// search with a deadline (the element viewer allows 10 ns a byte of text, and
+// a plain scan costs about one unit a byte); calls that run into the bound
+// this gives measure the true cost.
+constexpr double kAssumedNsPerUnit = 10;
+
+// Returned by a call that the deadline stopped.
+constexpr int kOutOfTime = -100000;
+
 }  // namespace
 
 struct Regex::Impl {
@@ -267,6 +276,7 @@ struct Regex::Search::State {
   bool done = false;
   bool useFirst = false;
   uint32_t firstUnit = 0;
+  double nsPerUnit = kAssumedNsPerUnit;
 
   State(const Regex::Impl& impl, std::string_view text) : impl(impl) {
     subject = reinterpret_cast<const unsigned char*>(text.data());
@@ -350,6 +360,31 @@ struct Regex::Search::State {
     return rc;
   }
 
+  // A call that ends near the deadline at the latest: its work bound is no
+  // more than the time left allows at the cost per unit seen so far. A call
+  // stopped by that bound (not by the search's own bound) tells the true cost
+  // and runs again with what the time then left allows, so a long element is
+  // still found in time while no single call runs far past the deadline.
+  // Gives kOutOfTime once the deadline has passed.
+  int matchInTime(size_t at, bool anchored) {
+    if (!deadline) return match(at, anchored);
+    for (;;) {
+      const auto start = std::chrono::steady_clock::now();
+      if (start >= *deadline) return kOutOfTime;
+      const double left = std::chrono::duration<double, std::nano>(*deadline - start).count();
+      const double allowed = std::max(1.0, left / nsPerUnit);
+      if (allowed >= limit) return match(at, anchored);
+      pcre2_set_match_limit(mc, static_cast<uint32_t>(allowed));
+      const int rc = match(at, anchored);
+      pcre2_set_match_limit(mc, limit);
+      if (rc != PCRE2_ERROR_MATCHLIMIT) return rc;
+      const double spent =
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+              .count();
+      nsPerUnit = std::max(0.01, spent / allowed);
+    }
+  }
+
   // Where the next search starts after a match (an empty match moves on by one).
   size_t after() const {
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
@@ -375,11 +410,12 @@ struct Regex::Search::State {
       }
       if (pos > length) return false;
       if (deadline && std::chrono::steady_clock::now() >= *deadline) return false;
-      const int rc = match(pos, true);
+      const int rc = matchInTime(pos, true);
       if (rc >= 0) {
         pos = after();
         return true;
       }
+      if (rc == kOutOfTime) return false;
       ++pos;
       if (rc != PCRE2_ERROR_NOMATCH) {
         abandon();
@@ -418,7 +454,11 @@ bool Regex::Search::Next() {
         pcre2_set_offset_limit(s.mc, windowEnd);
       }
     }
-    const int rc = s.match(s.pos, false);
+    const int rc = s.matchInTime(s.pos, false);
+    if (rc == kOutOfTime) {
+      outOfTime_ = true;
+      break;
+    }
     if (rc >= 0) {
       found = true;
       s.pos = s.after();
