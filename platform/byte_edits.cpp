@@ -1,5 +1,7 @@
 #include "platform/byte_edits.h"
 
+#include <sys/mman.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -8,11 +10,36 @@
 #include <QScrollBar>
 #include <QTextOption>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/text.h"
 
 namespace orv {
+
+namespace {
+
+// Storage for `size` bytes, mapped before it is filled. Filling many
+// megabytes of fresh memory otherwise takes one page fault per 4 KiB as the
+// copy reaches it, which costs more than the copy itself; here the pages come
+// in one request, in 2 MiB pages where the system offers them. Both are only
+// requests: where they are refused the pages are mapped as they are touched.
+std::string storageFor(size_t size) {
+  std::string storage;
+  storage.reserve(size);
+  if (size < ByteTextView::kLargeText) return storage;
+  constexpr uintptr_t kPage = 4096;
+  const auto data = reinterpret_cast<uintptr_t>(storage.data());
+  const uintptr_t from = data & ~(kPage - 1);
+  const uintptr_t to = (data + storage.capacity() + kPage - 1) & ~(kPage - 1);
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+  return storage;
+}
+
+}  // namespace
 
 ByteLineEdit::ByteLineEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textEdited, this,
@@ -141,14 +168,32 @@ ByteTextView::ByteTextView(QWidget* parent) : QStackedWidget(parent) {
   addWidget(large_);
 }
 
-void ByteTextView::setBytes(std::string_view bytes) {
-  bytes_.assign(bytes);
+void ByteTextView::setBytes(std::string_view bytes) { setBytes(bytes, {}); }
+
+void ByteTextView::setBytes(std::string_view head, std::string_view tail) {
+  const auto within = [this](std::string_view part) {
+    const auto at = reinterpret_cast<uintptr_t>(part.data());
+    const auto begin = reinterpret_cast<uintptr_t>(bytes_.data());
+    return !part.empty() && at >= begin && at < begin + bytes_.size();
+  };
+  if (within(head) || within(tail)) {
+    // Parts of the present content: copied before it goes.
+    std::string joined;
+    joined.reserve(head.size() + tail.size());
+    joined.append(head).append(tail);
+    setBytes(joined, {});
+    return;
+  }
+  large_->setText(nullptr);
+  small_->clear();
+  std::string().swap(bytes_);
+  std::string bytes = storageFor(head.size() + tail.size());
+  bytes.append(head).append(tail);
+  bytes_ = std::move(bytes);
   if (bytes_.size() <= kLargeText) {
-    large_->setText(nullptr);
     small_->setPlainText(toDisplay(bytes_));
     setCurrentWidget(small_);
   } else {
-    small_->clear();
     large_->setText(&bytes_);
     setCurrentWidget(large_);
   }

@@ -70,6 +70,11 @@ class ByteTextView : public QStackedWidget {
  public:
   explicit ByteTextView(QWidget* parent = nullptr);
   void setBytes(std::string_view bytes);
+  // Shows `head` followed by `tail`, copied once into storage of the view's
+  // own. The previous content is let go before the copy is made, so that a
+  // large text and the next one are never held together. Should memory run
+  // out (std::bad_alloc), the view is left empty.
+  void setBytes(std::string_view head, std::string_view tail);
   const std::string& bytes() const { return bytes_; }
   // The text as the user sees it (for the ordinary box), empty for a large text.
   QString shownText() const;
