@@ -296,3 +296,45 @@ TEST_F(MainWindowTest, ViewsKeepNothingPerRow) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Memory running out while the element viewer copies an element ends
+// neither the program nor anything but the text view's content: the user is
+// told as when an analysis runs out, the element list and the result table
+// stay as they were, and the next selection shows the element.
+TEST_F(MainWindowTest, ElementViewerOutOfMemoryIsToldAndChangesNothing) {
+  checkPatterns({0});
+  TempDir dir;
+  analyze(dir.write("many.kml", manyPlacemarks(20000)));
+  const Strings names = column(*form().resultTable, 1);
+  const Strings tags = elements();
+  ASSERT_EQ(tags.front(), "<kml>");
+  auto* view = control<QAbstractItemView>("列表框1");
+  const auto select = [view](int row) {
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+  };
+  const size_t messages = dialogs.messages().size();
+  {
+    RefuseLargeRequests refuse(kRefused);
+    select(0);
+  }
+  const std::vector<ScriptedDialogs::Shown> shown = dialogs.messages();
+  ASSERT_EQ(shown.size(), messages + 1);
+  EXPECT_EQ(shown.back().text, kOutOfMemoryMessage);
+  EXPECT_EQ(shown.back().icon, MessageIcon::Error);
+  EXPECT_EQ(shown.back().title, "提取");
+  EXPECT_EQ(column(*form().resultTable, 1), names);
+  EXPECT_EQ(elements(), tags);
+  EXPECT_EQ(form().textView->bytes(), "<kml>");
+
+  select(1);
+  select(0);
+  EXPECT_EQ(form().textView->bytes(), CurrentText.substr(0, CurrentText.size() - 1) + "\r\n");
+  EXPECT_EQ(dialogs.messages().size(), messages + 1);
+}
+
+}  // namespace
+}  // namespace orv::test
