@@ -336,5 +336,25 @@ TEST_F(MainWindowTest, ElementViewerOutOfMemoryIsToldAndChangesNothing) {
   EXPECT_EQ(dialogs.messages().size(), messages + 1);
 }
 
+// A selection copies the element once, and lets the element shown before go
+// first: at no moment does it hold more than the one copy it shows.
+TEST_F(MainWindowTest, ElementViewerHoldsOneCopyOfTheElement) {
+  TempDir dir;
+  analyze(dir.write("large.kml", manyPlacemarks(60000)));
+  ASSERT_GT(CurrentText.size(), ByteTextView::kLargeText);
+  auto* view = control<QAbstractItemView>("列表框1");
+  const Strings tags = elements();
+  for (const std::string tag : {"<Document>", "<kml>", "<Document>"}) {
+    const int row = static_cast<int>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+    const long long before = liveBytes();
+    resetPeak();
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+    const size_t shown = form().textView->bytes().size();
+    ASSERT_GT(shown, ByteTextView::kLargeText) << tag;
+    EXPECT_LT(peakBytes() - before, static_cast<long long>(shown) + (1 << 20)) << tag;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
