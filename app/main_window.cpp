@@ -237,10 +237,14 @@ void MainWindow::wireEvents() {
           [this] { OnPatternListCheckChanged(form_); });
   connect(form_.fileList, &CheckListModel::checkStateChanged, this,
           [this] { OnFileListCheckChanged(form_); });
-  // The viewer runs on every selection: a new current item, and a click on the
-  // item that is already current (the text may have changed since).
-  connect(form_.elementListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { OnElementSelected(form_); });
+  // The viewer runs on every selection by the user: an item newly selected
+  // (a click, the arrow keys), and a click on the item that is selected
+  // already (the text may have changed since). Focus entering the list makes
+  // an item current without selecting it; that shows nothing.
+  connect(form_.elementListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) {
+            if (!selected.isEmpty()) OnElementSelected(form_);
+          });
   form_.elementListView->viewport()->installEventFilter(this);
   connect(form_.elementListView, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& index) {
@@ -271,7 +275,7 @@ void MainWindow::OnMenuAbout() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && form_.elementListView &&
       watched == form_.elementListView->viewport())
-    elementAtPress_ = form_.elementListView->currentIndex();
+    elementAtPress_ = form_.elementListView->selectionModel()->selectedIndexes().value(0);
   return QMainWindow::eventFilter(watched, event);
 }
 

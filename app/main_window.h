@@ -78,7 +78,7 @@ class MainWindow : public QMainWindow {
   QToolBar* toolbar_ = nullptr;
   QPointer<FileResultsWindow> fileResults_;
   QPointer<AboutWindow> about_;
-  // The element list's current item when the mouse was last pressed on it.
+  // The element list's selected item when the mouse was last pressed on it.
   QPersistentModelIndex elementAtPress_;
 };
 

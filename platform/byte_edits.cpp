@@ -1,5 +1,7 @@
 #include "platform/byte_edits.h"
 
+#include <sys/mman.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -8,11 +10,44 @@
 #include <QScrollBar>
 #include <QTextOption>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/text.h"
 
 namespace orv {
+
+namespace {
+
+// Storage kept beyond a text: the next text of about the same size is copied
+// over it; more than this is given back.
+constexpr size_t kSpare = size_t{1} << 20;
+
+// Storage for `size` bytes, mapped before it is filled. Filling many
+// megabytes of fresh memory otherwise takes one page fault per 4 KiB as the
+// copy reaches it, which costs more than the copy itself; here the pages come
+// in one request, in 2 MiB pages where the system offers them. Both are only
+// requests: where they are refused the pages are mapped as they are touched.
+// A little headroom lets the next text of about the size use it again.
+std::string storageFor(size_t size) {
+  std::string storage;
+  if (size < ByteTextView::kLargeText) {
+    storage.reserve(size);
+    return storage;
+  }
+  storage.reserve(size + std::min(size / 8, size_t{64} << 10));
+  constexpr uintptr_t kPage = 4096;
+  const auto data = reinterpret_cast<uintptr_t>(storage.data());
+  const uintptr_t from = data & ~(kPage - 1);
+  const uintptr_t to = (data + storage.capacity() + kPage - 1) & ~(kPage - 1);
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+  return storage;
+}
+
+}  // namespace
 
 ByteLineEdit::ByteLineEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textEdited, this,
@@ -30,16 +65,28 @@ LargeTextView::LargeTextView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAutoFillBackground(true);
 }
 
+namespace {
+constexpr uint64_t kLinesPerMark = 64;
+constexpr uint64_t kBytesPerMark = 64 << 10;
+}  // namespace
+
 void LargeTextView::setText(const std::string* bytes) {
   bytes_ = bytes;
-  lineStarts_.clear();
+  marks_.clear();
+  lineCount_ = 0;
   longestLine_ = 0;
   if (bytes_) {
     const char* data = bytes_->data();
     const size_t size = bytes_->size();
     size_t start = 0;
+    Mark last{0, 0};
+    marks_.push_back(last);
     for (;;) {
-      lineStarts_.push_back(start);
+      if (lineCount_ - last.line >= kLinesPerMark || start - last.start >= kBytesPerMark) {
+        last = Mark{lineCount_, start};
+        marks_.push_back(last);
+      }
+      ++lineCount_;
       const void* nl = std::memchr(data + start, '\n', size - start);
       const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) : size;
       longestLine_ = std::max(longestLine_, end - start);
@@ -54,11 +101,29 @@ void LargeTextView::setText(const std::string* bytes) {
 }
 
 std::string_view LargeTextView::line(size_t index) const {
-  if (!bytes_ || index >= lineStarts_.size()) return {};
-  const size_t begin = lineStarts_[index];
-  size_t end = index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : bytes_->size();
-  if (end > begin && (*bytes_)[end - 1] == '\r') --end;
-  return std::string_view(*bytes_).substr(begin, end - begin);
+  if (!bytes_ || index >= lineCount_) return {};
+  const char* data = bytes_->data();
+  const size_t size = bytes_->size();
+  // The last start kept at or before the line, then line breaks from there.
+  const auto next = std::upper_bound(marks_.begin(), marks_.end(), index,
+                                     [](size_t i, const Mark& m) { return i < m.line; });
+  const Mark& mark = *(next - 1);
+  size_t begin = mark.start;
+  for (uint64_t l = mark.line; l < index; ++l)
+    begin = static_cast<size_t>(
+                static_cast<const char*>(std::memchr(data + begin, '\n', size - begin)) - data) +
+            1;
+  // A line of 64 KiB or more is followed by a start kept; the last line runs
+  // to the end of the text.
+  size_t end = size;
+  if (next != marks_.end() && next->line == index + 1) {
+    end = next->start - 1;
+  } else if (index + 1 < lineCount_) {
+    end = static_cast<size_t>(
+        static_cast<const char*>(std::memchr(data + begin, '\n', size - begin)) - data);
+  }
+  if (end > begin && data[end - 1] == '\r') --end;
+  return std::string_view(data + begin, end - begin);
 }
 
 namespace {
@@ -82,7 +147,7 @@ std::string_view LargeTextView::shownPart(size_t index) const {
 void LargeTextView::updateScrollBars() {
   const int lineHeight = fontMetrics().lineSpacing();
   const int visible = std::max(1, viewport()->height() / std::max(1, lineHeight));
-  const long long lines = static_cast<long long>(lineStarts_.size());
+  const long long lines = static_cast<long long>(lineCount_);
   verticalScrollBar()->setRange(0,
                                 static_cast<int>(std::clamp(lines - visible, 0LL, 0x7FFFFFFFLL)));
   verticalScrollBar()->setPageStep(visible);
@@ -120,7 +185,7 @@ void LargeTextView::paintEvent(QPaintEvent*) {
   option.setWrapMode(QTextOption::NoWrap);
   option.setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char('W')));
   const qreal width = viewport()->width() + 16.0;
-  for (size_t i = first; i < lineStarts_.size() && y < viewport()->height(); ++i, y += lineHeight)
+  for (size_t i = first; i < lineCount_ && y < viewport()->height(); ++i, y += lineHeight)
     p.drawText(QRectF(2, y, width, lineHeight), toDisplay(shownPart(i)), option);
 }
 
@@ -141,14 +206,38 @@ ByteTextView::ByteTextView(QWidget* parent) : QStackedWidget(parent) {
   addWidget(large_);
 }
 
-void ByteTextView::setBytes(std::string_view bytes) {
-  bytes_.assign(bytes);
+void ByteTextView::setBytes(std::string_view bytes) { setBytes(bytes, {}); }
+
+void ByteTextView::setBytes(std::string_view head, std::string_view tail) {
+  const auto within = [this](std::string_view part) {
+    const auto at = reinterpret_cast<uintptr_t>(part.data());
+    const auto begin = reinterpret_cast<uintptr_t>(bytes_.data());
+    return !part.empty() && at >= begin && at < begin + bytes_.size();
+  };
+  if (within(head) || within(tail)) {
+    // Parts of the present content: copied before it goes.
+    std::string joined;
+    joined.reserve(head.size() + tail.size());
+    joined.append(head).append(tail);
+    setBytes(joined, {});
+    return;
+  }
+  large_->setText(nullptr);
+  small_->clear();
+  const size_t size = head.size() + tail.size();
+  if (bytes_.capacity() >= size && bytes_.capacity() - size <= kSpare) {
+    // Storage mapped already: the text is copied over the previous one.
+    bytes_.assign(head).append(tail);
+  } else {
+    std::string().swap(bytes_);
+    std::string bytes = storageFor(size);
+    bytes.append(head).append(tail);
+    bytes_ = std::move(bytes);
+  }
   if (bytes_.size() <= kLargeText) {
-    large_->setText(nullptr);
     small_->setPlainText(toDisplay(bytes_));
     setCurrentWidget(small_);
   } else {
-    small_->clear();
     large_->setText(&bytes_);
     setCurrentWidget(large_);
   }

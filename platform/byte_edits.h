@@ -34,12 +34,16 @@ class ByteLineEdit : public QLineEdit {
 // its lines. The horizontal scroll bar counts bytes of a line: every byte of
 // the longest line can be scrolled into view, and a page step never moves
 // past bytes that the view could not show. Ctrl+C copies the whole text.
+// The view keeps the start of one line in many (at least every 64th, and
+// every line that starts 64 KiB or more past the last one kept), so that its
+// memory stays small beside the text whatever the number of lines, and finds
+// any line from the nearest start kept by reading less than 64 KiB.
 class LargeTextView : public QAbstractScrollArea {
   Q_OBJECT
  public:
   explicit LargeTextView(QWidget* parent = nullptr);
   void setText(const std::string* bytes);  // not owned; null for none
-  size_t lineCount() const { return lineStarts_.size(); }
+  size_t lineCount() const { return lineCount_; }
   // Line `index` without its line break.
   std::string_view line(size_t index) const;
   // The bytes of line `index` drawn at the current horizontal position, from
@@ -54,8 +58,13 @@ class LargeTextView : public QAbstractScrollArea {
  private:
   void updateScrollBars();
 
+  struct Mark {
+    uint64_t line;
+    uint64_t start;
+  };
   const std::string* bytes_ = nullptr;
-  std::vector<uint64_t> lineStarts_;
+  size_t lineCount_ = 0;
+  std::vector<Mark> marks_;  // in line order; the first is line 0
   size_t longestLine_ = 0;
   // Bytes per horizontal scroll unit: 1 unless a line is longer than the
   // scroll bar's range.
@@ -70,6 +79,12 @@ class ByteTextView : public QStackedWidget {
  public:
   explicit ByteTextView(QWidget* parent = nullptr);
   void setBytes(std::string_view bytes);
+  // Shows `head` followed by `tail`, copied once into storage of the view's
+  // own: over the previous content where that has about the size, otherwise
+  // into fresh storage taken once the previous content is let go, so that a
+  // large text and the next one are never held together. Should memory run
+  // out (std::bad_alloc), the view is left empty.
+  void setBytes(std::string_view head, std::string_view tail);
   const std::string& bytes() const { return bytes_; }
   // The text as the user sees it (for the ordinary box), empty for a large text.
   QString shownText() const;

@@ -2,6 +2,7 @@
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,37 @@ constexpr size_t kJitStackPerByte = 32;
 // Start positions tried between two looks at the clock, at first; the window
 // grows while windows are quick and shrinks when one is slow.
 constexpr size_t kFirstWindow = 16;
+
+// What one unit of the engine's work bound is first assumed to cost in a
+// search with a deadline (the element viewer allows 10 ns a byte of text, and
+// a plain scan costs about one unit a byte); calls that run into the bound
+// this gives measure the true cost.
+constexpr double kAssumedNsPerUnit = 10;
+
+// Returned by a call that the deadline stopped.
+constexpr int kOutOfTime = -100000;
+
+// The monotonic clock as of its last tick: a fraction of the cost of a
+// precise reading (which a search of many short matches would pay per
+// match) and late by at most one tick, which a deadline can afford. The same
+// time base as steady_clock.
+std::chrono::steady_clock::time_point coarseNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+}
+
+// How late coarseNow() may be, in nanoseconds.
+double coarseTick() {
+  static const double tick = [] {
+    timespec ts{};
+    clock_getres(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+  }();
+  return tick;
+}
 
 }  // namespace
 
@@ -267,6 +299,7 @@ struct Regex::Search::State {
   bool done = false;
   bool useFirst = false;
   uint32_t firstUnit = 0;
+  double nsPerUnit = kAssumedNsPerUnit;
 
   State(const Regex::Impl& impl, std::string_view text) : impl(impl) {
     subject = reinterpret_cast<const unsigned char*>(text.data());
@@ -350,6 +383,30 @@ struct Regex::Search::State {
     return rc;
   }
 
+  // A call that ends near the deadline at the latest: its work bound is no
+  // more than the time left allows at the cost per unit seen so far. A call
+  // stopped by that bound (not by the search's own bound) tells the true cost
+  // (at most that, the clock being coarse) and runs again with what the time
+  // then left allows, so a long element is still found in time while no
+  // single call runs far past the deadline. Gives kOutOfTime once the
+  // deadline has passed.
+  int matchInTime(size_t at, bool anchored) {
+    if (!deadline) return match(at, anchored);
+    for (;;) {
+      const auto start = coarseNow();
+      if (start >= *deadline) return kOutOfTime;
+      const double left = std::chrono::duration<double, std::nano>(*deadline - start).count();
+      const double allowed = std::max(1.0, left / nsPerUnit);
+      if (allowed >= limit) return match(at, anchored);
+      pcre2_set_match_limit(mc, static_cast<uint32_t>(allowed));
+      const int rc = match(at, anchored);
+      pcre2_set_match_limit(mc, limit);
+      if (rc != PCRE2_ERROR_MATCHLIMIT) return rc;
+      const double spent = std::chrono::duration<double, std::nano>(coarseNow() - start).count();
+      nsPerUnit = (spent + coarseTick()) / allowed;
+    }
+  }
+
   // Where the next search starts after a match (an empty match moves on by one).
   size_t after() const {
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
@@ -374,12 +431,12 @@ struct Regex::Search::State {
         pos = static_cast<size_t>(static_cast<const unsigned char*>(hit) - subject);
       }
       if (pos > length) return false;
-      if (deadline && std::chrono::steady_clock::now() >= *deadline) return false;
-      const int rc = match(pos, true);
+      const int rc = matchInTime(pos, true);
       if (rc >= 0) {
         pos = after();
         return true;
       }
+      if (rc == kOutOfTime) return false;
       ++pos;
       if (rc != PCRE2_ERROR_NOMATCH) {
         abandon();
@@ -406,19 +463,24 @@ bool Regex::Search::Next() {
   bool found = false;
   while (!found && s.pos <= s.length) {
     size_t windowEnd = s.length;
+    // Whole calls look at the clock only as they start (matchInTime);
+    // windows are timed to size the next one.
+    const bool windowed = s.deadline && s.windowed;
     std::chrono::steady_clock::time_point windowStart;
-    if (s.deadline) {
+    if (windowed) {
       windowStart = std::chrono::steady_clock::now();
       if (windowStart >= *s.deadline) {
         outOfTime_ = true;
         break;
       }
-      if (s.windowed) {
-        windowEnd = s.pos + std::min(s.window, s.length - s.pos);
-        pcre2_set_offset_limit(s.mc, windowEnd);
-      }
+      windowEnd = s.pos + std::min(s.window, s.length - s.pos);
+      pcre2_set_offset_limit(s.mc, windowEnd);
     }
-    const int rc = s.match(s.pos, false);
+    const int rc = s.matchInTime(s.pos, false);
+    if (rc == kOutOfTime) {
+      outOfTime_ = true;
+      break;
+    }
     if (rc >= 0) {
       found = true;
       s.pos = s.after();
@@ -427,12 +489,12 @@ bool Regex::Search::Next() {
     } else {
       if (s.deadline) s.windowed = true;
       found = s.rescan();
-      if (s.deadline && std::chrono::steady_clock::now() >= *s.deadline && !found) {
+      if (s.deadline && coarseNow() >= *s.deadline && !found) {
         outOfTime_ = true;
         break;
       }
     }
-    if (s.deadline && s.windowed) {
+    if (windowed) {
       // Keep each window to a few milliseconds of work.
       const auto spent = std::chrono::steady_clock::now() - windowStart;
       if (spent < std::chrono::milliseconds(2) && s.window < (size_t{1} << 30))

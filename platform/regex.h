@@ -99,8 +99,11 @@ class Regex {
   }
 
   // As ForEachMatch, but the search gives up at `deadline`: the start
-  // positions it has not tried by then are not searched. Returns false when
-  // it gave up.
+  // positions it has not tried by then are not searched, and an attempt still
+  // running then stops about then (each call of the engine may do no more
+  // work than the time left allows at the cost per unit of work seen so far,
+  // so one attempt over a text of gigabytes does not run on past it).
+  // Returns false when it gave up.
   template <typename Fn>
   bool ForEachMatchUntil(std::string_view text, int maxGroup,
                          std::chrono::steady_clock::time_point deadline, Fn&& onMatch) const {

@@ -7,6 +7,7 @@
 #include "platform/byte_edits.h"
 #include "platform/byte_table.h"
 #include "platform/regex.h"
+#include "search/extraction.h"
 #include "search/globals.h"
 
 namespace orv {
@@ -54,26 +55,31 @@ std::string FallbackPatternFor(std::string_view tag) {
 
 ElementView ViewElement(std::string_view tag, std::string_view text) {
   ElementView view;
-  if (const auto found = lastMatch(FirstPatternFor(tag), text)) {
-    view.text = std::string(*found) + "\r\n";
-    return view;
-  }
+  if ((view.element = lastMatch(FirstPatternFor(tag), text))) return view;
   view.fellBack = true;
   view.fallbackPattern = FallbackPatternFor(tag);
-  if (const auto found = lastMatch(view.fallbackPattern, text))
-    view.text = std::string(*found) + "\r\n";
-  else
-    view.text = std::string(tag);
+  view.element = lastMatch(view.fallbackPattern, text);
   return view;
 }
 
 void OnElementSelected(MainForm& form) {
-  const QModelIndex current = form.elementListView->selectionModel()->currentIndex();
-  if (!current.isValid()) return;
-  const std::string tag(form.elementList->cell(current.row(), 0));
-  const ElementView view = ViewElement(tag, CurrentText);
-  if (view.fellBack) form.fallbackEdit->setBytes(view.fallbackPattern);
-  form.textView->setBytes(view.text);
+  const QModelIndex selected = form.elementListView->selectionModel()->selectedIndexes().value(0);
+  if (!selected.isValid()) return;
+  std::string tag;
+  // Nothing here adds rows: taking back the table's rows leaves it as it was,
+  // and the user is told as when an analysis runs out of memory. The text view
+  // then shows the tag, as while the search runs.
+  TakeBackOnOutOfMemory(
+      form, *form.resultTable,
+      [&form, &selected, &tag] {
+        tag = form.elementList->cell(selected.row(), 0);
+        // The tag first, as the search starts: this lets the previous element go.
+        form.textView->setBytes(tag);
+        const ElementView view = ViewElement(tag, CurrentText);
+        if (view.fellBack) form.fallbackEdit->setBytes(view.fallbackPattern);
+        if (view.element) form.textView->setBytes(*view.element, "\r\n");
+      },
+      [&form, &tag] { form.textView->setBytes(tag); });
 }
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "search/element_viewer.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QTest>
@@ -119,6 +120,49 @@ TEST_F(ElementViewerTest, EverySelectionRunsAgainOnTheTextOfTheMoment) {
     step.change();
     form().textView->setBytes("stale");
     clickItem(step.click);
+    EXPECT_EQ(shown(), step.expected) << step.what;
+  }
+}
+
+// The folder search hands the focus to the element list; when the window is
+// activated, the list makes its first item current as focus enters it. That
+// is no selection: the viewer shows nothing. A click, the arrow keys and a
+// click on the selected item again each show the element.
+TEST_F(ElementViewerTest, OnlyAUserSelectionShowsAnElement) {
+  TempDir dir;
+  analyze(dir.write("a.kml", "<a>one</a><b>two</b><c>three</c>"));
+  TempDir folder;
+  folder.write("x.kml", "<name>x</name>");
+  dialogs.folderAnswers.push_back(folder.path());
+  click("按钮1");
+  ASSERT_EQ(files().size(), 1u);
+  QAbstractItemView* view = control<QAbstractItemView>("列表框1");
+  ASSERT_EQ(window->focusWidget(), view);
+
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QApplication::processEvents();
+  ASSERT_TRUE(view->hasFocus());
+  EXPECT_EQ(shown(), "");
+  EXPECT_EQ(fallback(), "");
+  EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string expected;
+  };
+  const Step steps[] = {
+      {"a click on an item", [&] { clickItem(rowOf("<b>")); }, "<b>two</b>\r\n"},
+      {"the down arrow", [&] { QTest::keyClick(view, Qt::Key_Down); }, "<c>three</c>\r\n"},
+      {"the up arrow", [&] { QTest::keyClick(view, Qt::Key_Up); }, "<b>two</b>\r\n"},
+      {"a click on the selected item again", [&] { clickItem(rowOf("<b>")); }, "<b>two</b>\r\n"},
+      {"and once more", [&] { clickItem(rowOf("<b>")); }, "<b>two</b>\r\n"},
+  };
+  for (const Step& step : steps) {
+    form().textView->setBytes("stale");
+    step.act();
     EXPECT_EQ(shown(), step.expected) << step.what;
   }
 }

@@ -431,3 +431,65 @@ TEST_F(MainWindowTest, ViewsKeepNothingPerRow) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Memory running out while the element viewer copies an element ends
+// neither the program nor anything but the text view's content: the user is
+// told as when an analysis runs out, the element list and the result table
+// stay as they were, and the next selection shows the element.
+TEST_F(MainWindowTest, ElementViewerOutOfMemoryIsToldAndChangesNothing) {
+  checkPatterns({0});
+  TempDir dir;
+  analyze(dir.write("many.kml", manyPlacemarks(20000)));
+  const Strings names = column(*form().resultTable, 1);
+  const Strings tags = elements();
+  ASSERT_EQ(tags.front(), "<kml>");
+  auto* view = control<QAbstractItemView>("列表框1");
+  const auto select = [view](int row) {
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+  };
+  const size_t messages = dialogs.messages().size();
+  {
+    RefuseLargeRequests refuse(kRefused);
+    select(0);
+  }
+  const std::vector<ScriptedDialogs::Shown> shown = dialogs.messages();
+  ASSERT_EQ(shown.size(), messages + 1);
+  EXPECT_EQ(shown.back().text, kOutOfMemoryMessage);
+  EXPECT_EQ(shown.back().icon, MessageIcon::Error);
+  EXPECT_EQ(shown.back().title, "提取");
+  EXPECT_EQ(column(*form().resultTable, 1), names);
+  EXPECT_EQ(elements(), tags);
+  EXPECT_EQ(form().textView->bytes(), "<kml>");
+
+  select(1);
+  select(0);
+  EXPECT_EQ(form().textView->bytes(), CurrentText.substr(0, CurrentText.size() - 1) + "\r\n");
+  EXPECT_EQ(dialogs.messages().size(), messages + 1);
+}
+
+// A selection copies the element once, and lets the element shown before go
+// first: at no moment does it hold more than the one copy it shows.
+TEST_F(MainWindowTest, ElementViewerHoldsOneCopyOfTheElement) {
+  TempDir dir;
+  analyze(dir.write("large.kml", manyPlacemarks(60000)));
+  ASSERT_GT(CurrentText.size(), ByteTextView::kLargeText);
+  auto* view = control<QAbstractItemView>("列表框1");
+  const Strings tags = elements();
+  for (const std::string tag : {"<Document>", "<kml>", "<Document>"}) {
+    const int row = static_cast<int>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+    const long long before = liveBytes();
+    resetPeak();
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+    const size_t shown = form().textView->bytes().size();
+    ASSERT_GT(shown, ByteTextView::kLargeText) << tag;
+    EXPECT_LT(peakBytes() - before, static_cast<long long>(shown) + (1 << 20)) << tag;
+  }
+}
+
+}  // namespace
+}  // namespace orv::test

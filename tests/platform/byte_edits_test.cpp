@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QScrollBar>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -32,6 +34,65 @@ TEST(ByteTextView, KeepsBytesAndShowsLargeTextsLineByLine) {
 
   view.setBytes("tag");
   EXPECT_EQ(view.shownText(), "tag");
+}
+
+TEST(ByteTextView, ShowsTwoPartsJoinedAndReplacesItsOwnContent) {
+  orv::ByteTextView view;
+  std::string large(orv::ByteTextView::kLargeText + 10, 'x');
+  view.setBytes(large, "\r\n");
+  EXPECT_EQ(view.bytes(), large + "\r\n");
+  // Parts of what the view shows are copied before it lets its content go.
+  const std::string_view shown = view.bytes();
+  view.setBytes(shown.substr(1, 5), shown.substr(shown.size() - 2));
+  EXPECT_EQ(view.bytes(), "xxxxx\r\n");
+  EXPECT_EQ(view.shownText(), "xxxxx\n");
+}
+
+// Every line read back from the start kept before it, whatever the lengths
+// of the lines between: many short lines, lines longer than the span between
+// two starts kept, empty lines, CR LF, a text that ends with a line break.
+TEST(LargeTextView, EveryLineIsReadBackWhole) {
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+      out.push_back(text.substr(start, nl - start));
+    out.push_back(text.substr(start));
+    for (std::string& l : out)
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+    return out;
+  };
+  std::string mixed;
+  for (int i = 0; i < 1000; ++i) {
+    mixed += std::string(static_cast<size_t>(i % 7 == 0 ? 70'000 + i : i % 50), 'a' + i % 26);
+    mixed += i % 3 == 0 ? "\r\n" : "\n";
+    if (i % 100 == 0) mixed += "\n\n";
+  }
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"many short lines",
+       [] {
+         std::string t;
+         for (int i = 0; i < 5000; ++i) t += "<n>" + std::to_string(i) + "</n>\r\n";
+         return t;
+       }()},
+      {"long and short lines mixed", mixed},
+      {"one long line", std::string(200'000, 'z')},
+      {"only line breaks", std::string(300, '\n')},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    orv::LargeTextView view;
+    view.setText(&c.text);
+    const std::vector<std::string> expected = lines(c.text);
+    ASSERT_EQ(view.lineCount(), expected.size()) << c.what;
+    for (size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(view.line(i), expected[i]) << c.what << ", line " << i;
+    EXPECT_EQ(view.line(expected.size()), "") << c.what;
+  }
 }
 
 // Scrolls page by page to the end of the longest line: every byte comes into

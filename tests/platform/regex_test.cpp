@@ -112,6 +112,26 @@ TEST(RegexWithDeadline, ElementThatNeverClosesIsSearchedToTheEnd) {
   EXPECT_EQ(found, 0u);
 }
 
+TEST(RegexWithDeadline, StopsAnAttemptStillRunningAtTheDeadline) {
+  // One attempt scans 16 MB for the closing tag: far more than the time
+  // left allows. It is stopped rather than run to its end.
+  std::string text = "<D>";
+  text.append(16'000'000, 'x');
+  text += "</D>";
+  Regex re;
+  ASSERT_TRUE(re.Compile("<D>(.*?)</D>", false));
+  size_t found = 0;
+  EXPECT_FALSE(re.ForEachMatchUntil(text, 0,
+                                    std::chrono::steady_clock::now() + std::chrono::milliseconds(1),
+                                    [&](const std::vector<Span>&) { return ++found, true; }));
+  EXPECT_EQ(found, 0u);
+  // With time enough the same attempt finds the element.
+  EXPECT_TRUE(re.ForEachMatchUntil(text, 0,
+                                   std::chrono::steady_clock::now() + std::chrono::hours(1),
+                                   [&](const std::vector<Span>&) { return ++found, true; }));
+  EXPECT_EQ(found, 1u);
+}
+
 TEST(RegexWithDeadline, GivesUpAtTheDeadlineKeepingEarlierMatches) {
   // Every start position in the run of "a" backtracks until its bound.
   std::string text = "<x><y>";

@@ -24,7 +24,7 @@ struct Selection {
   std::string text;
   bool fellBack;
   std::string fallbackPattern;
-  std::string shown;  // without the CR LF that follows a match
+  std::string shown;  // without the CR LF that follows an element
 };
 
 void PrintTo(const Selection& s, std::ostream* out) { *out << s.name; }
@@ -36,9 +36,9 @@ TEST_P(ViewerOnLargeTexts, ShowsWhatTheBoundedSearchesFind) {
   const ElementView view = ViewElement(s.tag, s.text);
   EXPECT_EQ(view.fellBack, s.fellBack);
   EXPECT_EQ(view.fallbackPattern, s.fallbackPattern);
-  const bool isTag = view.text == s.tag;
-  EXPECT_EQ(view.text, isTag ? s.shown : s.shown + "\r\n");
-  EXPECT_EQ(isTag, s.shown == s.tag);
+  // The tag itself is shown when no element is found.
+  EXPECT_EQ(view.element.value_or(s.tag), s.shown);
+  EXPECT_EQ(view.element.has_value(), s.shown != s.tag);
 }
 
 const std::string kPlacemarks =
