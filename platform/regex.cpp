@@ -25,20 +25,20 @@ uint32_t matchLimitFor(size_t textSize) {
 // The bound of each attempt once the search's shared budget is spent.
 constexpr uint32_t kSpentLimit = 200'000;
 
-// The large JIT stack starts at kJitStackMin and grows kJitStackGrowth times
-// whenever a call runs out of it, up to kJitStackPerByte for each byte of the
-// text: the deepest attempts of the tag search (a start tag of a million
-// attributes, say) need about 40 bytes of stack per byte they pass. A call
-// that runs out is run again from its start, so a large step keeps the runs
-// lost that way to a fraction of the last one; only the pages used are ever
-// touched.
+// The large JIT stack has kJitStackMin at first. A call that runs out of it
+// is run again on a stack of kJitStackPerByte for each byte from the call's
+// start to the end of the text, as deep as any attempt of that call may go:
+// the deepest attempts of the tag search (a start tag of a million
+// attributes, say) need about 40 bytes of stack per byte they pass. Only the
+// pages used are ever touched, and the call runs out at most once more.
+// Where the system will not reserve that much, the stack grows in steps of
+// kJitStackGrowth instead.
 constexpr size_t kJitStackMin = 64u << 20;
 constexpr size_t kJitStackGrowth = 4;
 constexpr size_t kJitStackPerByte = 64;
 
-size_t jitStackBoundFor(size_t textSize) {
-  const size_t scaled =
-      textSize > SIZE_MAX / kJitStackPerByte ? SIZE_MAX : textSize * kJitStackPerByte;
+size_t jitStackBoundFor(size_t bytes) {
+  const size_t scaled = bytes > SIZE_MAX / kJitStackPerByte ? SIZE_MAX : bytes * kJitStackPerByte;
   return std::max(kJitStackMin, scaled);
 }
 
@@ -335,23 +335,27 @@ struct Regex::Search::State {
     pcre2_match_data_free(md);
   }
 
-  // Replaces the large JIT stack by a larger one (the first one has
-  // kJitStackMin), up to the bound for the text. False when it is that large
-  // already. Throws std::bad_alloc when the system cannot give the stack.
-  bool growStack() {
-    const size_t bound = jitStackBoundFor(length);
+  // Replaces the large JIT stack by one as large as a call from `at` may
+  // need (see kJitStackPerByte), or by a step larger where the system will
+  // not reserve that much. False when it is that large already. Throws
+  // std::bad_alloc when the system cannot give even the step.
+  bool growStack(size_t at) {
+    const size_t bound = jitStackBoundFor(length - std::min(at, length));
     if (stackSize >= bound) return false;
-    const size_t size = stackSize == 0                        ? kJitStackMin
+    const size_t step = stackSize == 0                        ? kJitStackMin
                         : stackSize > bound / kJitStackGrowth ? bound
                                                               : stackSize * kJitStackGrowth;
-    // The old stack goes first, so that both are never reserved at once.
+    // The old stack goes first, so that two are never reserved at once.
     pcre2_jit_stack_assign(mc, nullptr, nullptr);
     if (stack) pcre2_jit_stack_free(stack);
     stackSize = 0;
-    stack = pcre2_jit_stack_create(64 * 1024, size, nullptr);
-    if (!stack) throw std::bad_alloc();
-    stackSize = size;
-    return true;
+    for (const size_t size : {bound, step}) {
+      if ((stack = pcre2_jit_stack_create(64 * 1024, size, nullptr))) {
+        stackSize = size;
+        return true;
+      }
+    }
+    throw std::bad_alloc();
   }
 
   void setLimit(uint32_t value) {
@@ -387,13 +391,13 @@ struct Regex::Search::State {
     int rc = call(code, at, options);
     if (rc != PCRE2_ERROR_JIT_STACKLIMIT || !impl.jit) return rc;
     // The call ran out of JIT stack: run it again on the large stack, made
-    // larger each time it runs out, up to the bound for the text; beyond
-    // that the attempt counts as running over the bound. A search without
-    // memo points runs its other calls on the JIT's own small stack, which
-    // is faster; a memo search keeps the large one.
+    // larger when it runs out of that too, up to the bound for the call;
+    // beyond that the attempt counts as running over the bound. A search
+    // without memo points runs its other calls on the JIT's own small stack,
+    // which is faster; a memo search keeps the large one.
     bool onLarge = impl.memo && stack;
     while (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
-      if ((onLarge || !stack) && !growStack()) break;
+      if ((onLarge || !stack) && !growStack(at)) break;
       pcre2_jit_stack_assign(mc, nullptr, stack);
       onLarge = true;
       rc = call(code, at, options);

@@ -3,10 +3,14 @@
 // This program's operator new can be told to serve a given number of requests
 // and refuse every one after them, so that memory runs out at each point of a
 // search in turn: in the search's own bookkeeping, which the engine calls
-// back into, as well as in the caller's.
+// back into, as well as in the caller's. The engine's stack is reserved from
+// the system directly; a child process with a limited address space meets
+// that limit.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -92,6 +96,69 @@ TEST(TagSearchOutOfMemory, IsThrownFromTheSearchWhereverItHappens) {
   // Nothing of the failed searches stays behind.
   EXPECT_EQ(searchTags(), all);
 }
+
+// The bytes of address space the process holds now.
+size_t addressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmSize:") {
+      size_t kib = 0;
+      status >> kib;
+      return kib * 1024;
+    }
+  }
+  return 0;
+}
+
+// A start tag of 400,000 attributes needs about 75 MB of engine stack, more
+// than the first 64 MiB; a stack as large as the text from the tag on may
+// need (64 bytes a byte) is more than 150 MB.
+struct AddressSpace {
+  const char* name;
+  size_t headroom;         // address space left to the search
+  size_t textAfterTheTag;  // bytes without tags after it
+  int exitCode;            // 0: the three tags found, 2: std::bad_alloc
+};
+
+void PrintTo(const AddressSpace& c, std::ostream* out) { *out << c.name; }
+
+// Searches with `headroom` bytes of address space left: 0 when the three tags
+// are found, 2 when std::bad_alloc is thrown, 1 otherwise. Run in a child.
+int searchWithin(const Regex& re, const std::string& text, size_t headroom) {
+  const rlim_t limit = addressSpaceInUse() + headroom;
+  const rlimit rl{limit, limit};
+  if (setrlimit(RLIMIT_AS, &rl) != 0) return 1;
+  try {
+    return re.FindAll(text, 0).size() == 3 && re.abandonedAttempts() == 0 ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    return 2;
+  }
+}
+
+class TagSearchAddressSpace : public testing::TestWithParam<AddressSpace> {};
+
+TEST_P(TagSearchAddressSpace, FindsTheTagOrThrowsBadAlloc) {
+  const AddressSpace& c = GetParam();
+  std::string text = "<kml><a";
+  for (size_t i = 0; i < 400'000; ++i) text += " b=\"x\"";
+  text += "><c d=1>";
+  text.append(c.textAfterTheTag, '-');
+  Regex re;
+  ASSERT_TRUE(CompileTagPattern(re, kTagPattern));
+  EXPECT_EXIT(std::_Exit(searchWithin(re, text, c.headroom)), testing::ExitedWithCode(c.exitCode),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, TagSearchAddressSpace,
+                         testing::Values(
+                             // The stack for the rest of the text cannot be reserved: a step is.
+                             AddressSpace{"RoomForAStep", 384u << 20, 8u << 20, 0},
+                             // Not even the step can be reserved.
+                             AddressSpace{"NoRoomForAStep", 128u << 20, 0, 2}),
+                         [](const testing::TestParamInfo<AddressSpace>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace orv
