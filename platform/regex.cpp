@@ -300,8 +300,19 @@ struct Regex::Search::State {
   State(const Regex::Impl& impl, std::string_view text) : impl(impl) {
     subject = reinterpret_cast<const unsigned char*>(text.data());
     length = text.size();
+    // What may throw comes before what the destructor would have to free.
+    if (impl.memo) {
+      memo = std::make_unique<Memo>();
+      memo->subject = subject;
+      memo->length = length;
+    }
     md = pcre2_match_data_create_from_pattern(impl.code, nullptr);
     mc = pcre2_match_context_create(nullptr);
+    if (!md || !mc) {
+      pcre2_match_context_free(mc);
+      pcre2_match_data_free(md);
+      throw std::bad_alloc();
+    }
     pairs = pcre2_get_ovector_count(md);
     fullLimit = matchLimitFor(length);
     budget = fullLimit;
@@ -316,9 +327,6 @@ struct Regex::Search::State {
         stackSize = kJitStackMin;
         pcre2_jit_stack_assign(mc, nullptr, stack);
       }
-      memo = std::make_unique<Memo>();
-      memo->subject = subject;
-      memo->length = length;
       pcre2_set_callout(mc, memoCallout, memo.get());
     }
     // Fixed first byte of every match, when the pattern has one: lets the
