@@ -62,9 +62,9 @@ TEST(Regex, ElementAsLongAsTheTextIsFound) {
   EXPECT_EQ(found[0].size(), 12'000'000u);
 }
 
-// A lazy group keeps a frame per byte it passes, larger with groups inside:
-// such attempts need more stack than the JIT's first stacks hold, and more per
-// byte of the text than any fixed share of it.
+// A lazy group keeps a frame per byte it passes: such attempts need more stack
+// than the JIT's first stacks hold, and with groups inside the frames more
+// than 32 bytes for each byte of the text.
 struct DeepAttempt {
   const char* name;
   const char* pattern;

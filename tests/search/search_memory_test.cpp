@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, TagSearchAddressSpace,
                              // The stack for the rest of the text cannot be reserved: a step is.
                              AddressSpace{"RoomForAStep", 384u << 20, 8u << 20, 0},
                              // Not even the step can be reserved.
-                             AddressSpace{"NoRoomForAStep", 128u << 20, 0, 2}),
+                             AddressSpace{"NoRoomForAStep", 96u << 20, 0, 2}),
                          [](const testing::TestParamInfo<AddressSpace>& info) {
                            return std::string(info.param.name);
                          });
