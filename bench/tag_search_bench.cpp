@@ -143,6 +143,39 @@ int main(int argc, char** argv) {
     std::printf("%-32s %10.1f %8zu\n", "one 6 MB start tag", run.ms, run.tags.size());
   }
 
+  std::printf(
+      "\nOne start tag of many attributes, <kml><a b=\"x\"...><c d=1> (best of 3), against\n"
+      "clean placemarks of the same size\n");
+  std::printf("%-32s %8s %10s %6s %10s %10s %8s\n", "text", "MB", "ms", "tags", "abandoned",
+              "clean ms", "x clean");
+  {
+    struct LongTag {
+      const char* name;
+      size_t attributes;
+      std::string attribute;
+      std::string end;
+    };
+    const std::vector<LongTag> longTags = {
+        {"380,000 attributes", 380'000, " b=\"x\"", "><c d=1>"},
+        {"1,000,000 attributes", 1'000'000, " b=\"x\"", "><c d=1>"},
+        {"1,000,000 b=\"\"", 1'000'000, " b=\"\"", "><c d=1>"},
+        {"1,000,000, never closed", 1'000'000, " b=\"x\"", " -><c d=1>"},
+    };
+    for (const LongTag& tag : longTags) {
+      std::string text = "<kml><a";
+      for (size_t i = 0; i < tag.attributes; ++i) text += tag.attribute;
+      text += tag.end;
+      const std::string clean = repeatTo(
+          "<Placemark id=\"p\"><name>n</name><Point><coordinates>1,2,0</coordinates>"
+          "</Point></Placemark>\n",
+          text.size());
+      const Run run = best(fast, text, 3);
+      const Run yardstick = best(fast, clean, 3);
+      std::printf("%-32s %8.2f %10.1f %6zu %10zu %10.1f %8.1f\n", tag.name, text.size() / 1e6,
+                  run.ms, run.tags.size(), run.abandoned, yardstick.ms, run.ms / yardstick.ms);
+    }
+  }
+
   if (benchFile.empty()) {
     benchFile = (std::filesystem::temp_directory_path() / "orvanta_tag_bench.kml").string();
     if (!std::filesystem::exists(benchFile)) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace orv {
 
@@ -24,9 +26,22 @@ uint32_t matchLimitFor(size_t textSize) {
 // The bound of each attempt once the search's shared budget is spent.
 constexpr uint32_t kSpentLimit = 200'000;
 
+// The large JIT stack has kJitStackMin at first. A call that runs out of it
+// is run again on a stack of kJitStackPerByte for each byte from the call's
+// start to the end of the text, as deep as any attempt of that call may go:
+// the deepest attempts of the tag search (a start tag of a million
+// attributes, say) need about 40 bytes of stack per byte they pass. Only the
+// pages used are ever touched, and the call runs out at most once more.
+// Where the system will not reserve that much, the stack grows in steps of
+// kJitStackGrowth instead.
 constexpr size_t kJitStackMin = 64u << 20;
-constexpr size_t kJitStackMax = 1u << 30;
-constexpr size_t kJitStackPerByte = 32;
+constexpr size_t kJitStackGrowth = 4;
+constexpr size_t kJitStackPerByte = 64;
+
+size_t jitStackBoundFor(size_t bytes) {
+  const size_t scaled = bytes > SIZE_MAX / kJitStackPerByte ? SIZE_MAX : bytes * kJitStackPerByte;
+  return std::max(kJitStackMin, scaled);
+}
 
 // Start positions tried between two looks at the clock, at first; the window
 // grows while windows are quick and shrinks when one is slow.
@@ -140,6 +155,9 @@ struct Memo {
   std::array<Scan, 256> hopeless{};
   const unsigned char* subject = nullptr;
   size_t length = 0;
+  // Set when memory ran out inside a memo point: the call is stopped and the
+  // failure is thrown again once the engine has returned, never through it.
+  bool outOfMemory = false;
 
   // True when the quote byte at `at` may close a value: after it, past word
   // bytes, blanks and "=", comes ">", a backslash or a quote. Bytes from 0x80
@@ -205,8 +223,11 @@ struct Memo {
     return false;
   }
 
-  void clearPositions() {
+  // Forgets what depends on the calls made so far: the positions reached and
+  // the failed scans. What holds of the text alone (`clear`, `hopeless`) stays.
+  void forgetCalls() {
     for (auto& page : pages) page.reset();
+    scans.fill(Scan{});
   }
   // True when `pos` was reached before; marks it reached.
   bool visit(size_t pos, size_t attemptStart) {
@@ -233,7 +254,12 @@ int memoCallout(pcre2_callout_block* block, void* data) {
   const size_t pos = block->current_position;
   switch (block->callout_number) {
     case 1:
-      return memo->visit(pos, block->start_match) ? 1 : 0;
+      try {
+        return memo->visit(pos, block->start_match) ? 1 : 0;
+      } catch (const std::bad_alloc&) {
+        memo->outOfMemory = true;
+        return PCRE2_ERROR_NOMEMORY;
+      }
     case 2: {
       if (pos == 0) return 0;
       const unsigned char quote = memo->subject[pos - 1];
@@ -279,7 +305,10 @@ struct Regex::Search::State {
   size_t pairs;
   pcre2_match_data* md = nullptr;
   pcre2_match_context* mc = nullptr;
+  // The large JIT stack, made when a call first runs out of the JIT's own
+  // small one (a memo search starts with it), and its size.
   pcre2_jit_stack* stack = nullptr;
+  size_t stackSize = 0;
   std::unique_ptr<Memo> memo;
   std::optional<std::chrono::steady_clock::time_point> deadline;
 
@@ -304,8 +333,19 @@ struct Regex::Search::State {
   State(const Regex::Impl& impl, std::string_view text) : impl(impl) {
     subject = reinterpret_cast<const unsigned char*>(text.data());
     length = text.size();
+    // What may throw comes before what the destructor would have to free.
+    if (impl.memo) {
+      memo = std::make_unique<Memo>();
+      memo->subject = subject;
+      memo->length = length;
+    }
     md = pcre2_match_data_create_from_pattern(impl.code, nullptr);
     mc = pcre2_match_context_create(nullptr);
+    if (!md || !mc) {
+      pcre2_match_context_free(mc);
+      pcre2_match_data_free(md);
+      throw std::bad_alloc();
+    }
     pairs = pcre2_get_ovector_count(md);
     fullLimit = matchLimitFor(length);
     budget = fullLimit;
@@ -314,13 +354,12 @@ struct Regex::Search::State {
       // A search with memo points runs once over a whole text and its quote
       // scans nest deeply in hard texts: give it the large stack at once
       // rather than after a first call has run out of the small one.
-      // Its size is fixed: it is reserved for the whole search, while a text
-      // that needs more is a hostile one, bounded like any other.
-      if (impl.jit && (stack = pcre2_jit_stack_create(64 * 1024, kJitStackMin, nullptr)))
+      // It starts at the smallest large size, reserved for the whole search,
+      // and grows only when a call runs out of it.
+      if (impl.jit && (stack = pcre2_jit_stack_create(64 * 1024, kJitStackMin, nullptr))) {
+        stackSize = kJitStackMin;
         pcre2_jit_stack_assign(mc, nullptr, stack);
-      memo = std::make_unique<Memo>();
-      memo->subject = subject;
-      memo->length = length;
+      }
       pcre2_set_callout(mc, memoCallout, memo.get());
     }
     // Fixed first byte of every match, when the pattern has one: lets the
@@ -337,12 +376,27 @@ struct Regex::Search::State {
     pcre2_match_data_free(md);
   }
 
-  // A JIT stack in step with the text (an attempt may need a few dozen bytes
-  // per byte it passes, a start tag of many megabytes say); only the pages
-  // used are ever touched.
-  pcre2_jit_stack* makeStack() const {
-    const size_t size = std::clamp<size_t>(length * kJitStackPerByte, kJitStackMin, kJitStackMax);
-    return pcre2_jit_stack_create(64 * 1024, size, nullptr);
+  // Replaces the large JIT stack by one as large as a call from `at` may
+  // need (see kJitStackPerByte), or by a step larger where the system will
+  // not reserve that much. False when it is that large already. Throws
+  // std::bad_alloc when the system cannot give even the step.
+  bool growStack(size_t at) {
+    const size_t bound = jitStackBoundFor(length - std::min(at, length));
+    if (stackSize >= bound) return false;
+    const size_t step = stackSize == 0                        ? kJitStackMin
+                        : stackSize > bound / kJitStackGrowth ? bound
+                                                              : stackSize * kJitStackGrowth;
+    // The old stack goes first, so that two are never reserved at once.
+    pcre2_jit_stack_assign(mc, nullptr, nullptr);
+    if (stack) pcre2_jit_stack_free(stack);
+    stackSize = 0;
+    for (const size_t size : {bound, step}) {
+      if ((stack = pcre2_jit_stack_create(64 * 1024, size, nullptr))) {
+        stackSize = size;
+        return true;
+      }
+    }
+    throw std::bad_alloc();
   }
 
   void setLimit(uint32_t value) {
@@ -356,30 +410,40 @@ struct Regex::Search::State {
     ++impl.abandoned;
     budget -= std::min<uint64_t>(budget, limit);
     if (budget == 0 && limit > kSpentLimit) setLimit(kSpentLimit);
-    forgetPositions();
   }
 
-  // What an aborted attempt marked is not known to have failed.
-  void forgetPositions() {
-    if (memo) memo->clearPositions();
+  int call(pcre2_code* code, size_t at, uint32_t options) {
+    const int rc = pcre2_match(code, subject, length, at, options, md, mc);
+    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH && memo) {
+      // A call stopped before its end leaves marks and scans that are not
+      // known to have failed: no later call may rely on them.
+      memo->forgetCalls();
+      if (memo->outOfMemory) {
+        memo->outOfMemory = false;
+        throw std::bad_alloc();
+      }
+    }
+    return rc;
   }
 
   int match(size_t at, bool anchored) {
     pcre2_code* code = anchored && impl.anchored ? impl.anchored : impl.code;
     const uint32_t options = anchored && !impl.anchored ? PCRE2_ANCHORED : 0;
-    int rc = pcre2_match(code, subject, length, at, options, md, mc);
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT && impl.jit) {
-      // The JIT's own small stack was not enough: give this call the large
-      // one. Later calls go back to the small stack, which is faster.
-      const bool had = stack != nullptr;
-      if (!stack) stack = makeStack();
-      if (stack && !(had && impl.memo)) {
-        pcre2_jit_stack_assign(mc, nullptr, stack);
-        forgetPositions();
-        rc = pcre2_match(code, subject, length, at, options, md, mc);
-        if (!impl.memo) pcre2_jit_stack_assign(mc, nullptr, nullptr);
-      }
+    int rc = call(code, at, options);
+    if (rc != PCRE2_ERROR_JIT_STACKLIMIT || !impl.jit) return rc;
+    // The call ran out of JIT stack: run it again on the large stack, made
+    // larger when it runs out of that too, up to the bound for the call;
+    // beyond that the attempt counts as running over the bound. A search
+    // without memo points runs its other calls on the JIT's own small stack,
+    // which is faster; a memo search keeps the large one.
+    bool onLarge = impl.memo && stack;
+    while (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+      if ((onLarge || !stack) && !growStack(at)) break;
+      pcre2_jit_stack_assign(mc, nullptr, stack);
+      onLarge = true;
+      rc = call(code, at, options);
     }
+    if (!impl.memo && stack) pcre2_jit_stack_assign(mc, nullptr, nullptr);
     return rc;
   }
 

@@ -8,7 +8,10 @@
 // in the text are still found. The attempts of one search that run over the
 // bound share one budget: once it is spent, each further attempt gets only a
 // small bound, so a text full of such attempts costs no more than a few
-// passes over it.
+// passes over it. An attempt may go as deep as the text is long (a start tag
+// of a million attributes): the engine's stack grows as an attempt needs it,
+// up to a size in step with the text. When memory runs out during a search,
+// std::bad_alloc is thrown from the search (never through the engine).
 #pragma once
 
 #include <chrono>

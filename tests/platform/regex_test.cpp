@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,17 +62,38 @@ TEST(Regex, ElementAsLongAsTheTextIsFound) {
   EXPECT_EQ(found[0].size(), 12'000'000u);
 }
 
-TEST(Regex, AttemptDeeperThanTheJitsFirstStackIsFound) {
-  // A lazy group keeps a frame per byte: 6 MB of them is more than the JIT's
-  // first stacks hold.
+// A lazy group keeps a frame per byte it passes: such attempts need more stack
+// than the JIT's first stacks hold, and with groups inside the frames more
+// than 32 bytes for each byte of the text.
+struct DeepAttempt {
+  const char* name;
+  const char* pattern;
+  size_t bytes;
+};
+
+void PrintTo(const DeepAttempt& c, std::ostream* out) { *out << c.name; }
+
+class RegexDeepAttempt : public testing::TestWithParam<DeepAttempt> {};
+
+TEST_P(RegexDeepAttempt, IsFound) {
+  const DeepAttempt& c = GetParam();
   std::string text = "<d>";
-  text.append(6'000'000, 'a');
+  text.append(c.bytes, 'a');
   text += "</d><d>b</d>";
-  const auto found = matches("<d>((?:a|b)*?)</d>", text, 1);
+  Regex re;
+  ASSERT_TRUE(re.Compile(c.pattern, false));
+  const std::vector<Span> found = re.FindAll(text, 1);
+  EXPECT_EQ(re.abandonedAttempts(), 0u);
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].size(), 6'000'000u);
-  EXPECT_EQ(found[1], "b");
+  EXPECT_EQ(found[0].size(), c.bytes);
+  EXPECT_EQ(found[1].in(text), "b");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, RegexDeepAttempt,
+    testing::Values(DeepAttempt{"LazyGroup", "<d>((?:a|b)*?)</d>", 6'000'000},
+                    DeepAttempt{"LazyGroupWithGroups", "<d>((?:(a)|(b))*?)</d>", 4'000'000}),
+    [](const testing::TestParamInfo<DeepAttempt>& info) { return std::string(info.param.name); });
 
 // Searches with a deadline: windows of start positions between looks at the
 // clock must neither lose nor repeat a match.

@@ -151,5 +151,63 @@ INSTANTIATE_TEST_SUITE_P(
         FarClose{"NestedOpenValues", "<a b='x-\n", "<c d='e-\n<n>a'b</n>\n", "'>"}),
     [](const testing::TestParamInfo<FarClose>& info) { return std::string(info.param.name); });
 
+// One start tag of very many attributes between two small tags: the attempt
+// that finds it goes as deep as the tag is long, far deeper than the engine's
+// first large stack (350,000 attributes still fit in it).
+struct ManyAttributes {
+  const char* name;
+  size_t count;
+};
+
+void PrintTo(const ManyAttributes& c, std::ostream* out) { *out << c.name; }
+
+class TagSearchManyAttributes : public testing::TestWithParam<ManyAttributes> {};
+
+TEST_P(TagSearchManyAttributes, FindsTheSameTagsAsThePatternAsWritten) {
+  const std::string attribute = " b=\"x\"";
+  std::string text = "<kml><a";
+  text.reserve(text.size() + GetParam().count * attribute.size() + 16);
+  for (size_t i = 0; i < GetParam().count; ++i) text += attribute;
+  const size_t tagEnd = text.size() + 1;
+  text += "><c d=1>";
+  const std::vector<std::pair<size_t, size_t>> tags = {{0, 5}, {5, tagEnd}, {tagEnd, text.size()}};
+
+  Regex written, fast;
+  ASSERT_TRUE(written.Compile(kTagPattern, false));
+  ASSERT_TRUE(CompileTagPattern(fast, kTagPattern));
+  const Found actual = search(fast, text);
+  EXPECT_EQ(actual.spans, tags);
+  EXPECT_EQ(actual.abandoned, 0u);
+  // The pattern as written, given the stack it needs, finds these tags too.
+  const Found expected = search(written, text);
+  EXPECT_EQ(expected.spans, tags);
+  EXPECT_EQ(expected.abandoned, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, TagSearchManyAttributes,
+                         testing::Values(ManyAttributes{"Attributes100k", 100'000},
+                                         ManyAttributes{"Attributes350k", 350'000},
+                                         ManyAttributes{"Attributes400k", 400'000},
+                                         ManyAttributes{"Attributes1M", 1'000'000}),
+                         [](const testing::TestParamInfo<ManyAttributes>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(TagSearchLongStartTag, ThatNeverClosesHidesNoTagAfterIt) {
+  // The attempt at "<a" fails only at the end of its million attributes,
+  // after its stack has grown; what it marked on the way must not fail the
+  // tag after it. (The pattern as written cannot be searched here without bound: each
+  // value may close at any later quote.)
+  std::string text = "<kml><a";
+  for (size_t i = 0; i < 1'000'000; ++i) text += " b=\"x\"";
+  const size_t last = text.size() + 3;
+  text += " -><c d=1>";
+  Regex fast;
+  ASSERT_TRUE(CompileTagPattern(fast, kTagPattern));
+  const Found actual = search(fast, text);
+  EXPECT_EQ(actual.spans, (std::vector<std::pair<size_t, size_t>>{{0, 5}, {last, text.size()}}));
+  EXPECT_EQ(actual.abandoned, 0u);
+}
+
 }  // namespace
 }  // namespace orv
