@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/generated_file.h"
 #include "platform/byte_table.h"
 #include "platform/files.h"
 #include "platform/regex.h"
@@ -258,13 +259,8 @@ int main(int argc, char** argv) {
   QApplication::setKeyboardInputInterval(1);
 
   if (benchFile.empty()) {
-    benchFile = (std::filesystem::temp_directory_path() / "orvanta_keysearch_bench.kml").string();
-    if (!std::filesystem::exists(benchFile)) {
-      const std::string command =
-          "python3 '" + (std::filesystem::path(__FILE__).parent_path() / "make_kml.py").string() +
-          "' '" + benchFile + "'";
-      if (std::system(command.c_str()) != 0) return 1;
-    }
+    benchFile = orv::bench::GeneratedBenchmarkFile("orvanta_keysearch_bench.kml");
+    if (benchFile.empty()) return 1;
   }
   const std::string file = orv::ReadWholeFileAsText(benchFile);
   std::printf("benchmark file %s (%zu bytes); %d presses per key, each from row 0\n\n",

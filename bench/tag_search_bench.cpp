@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_file.h"
 #include "platform/files.h"
 #include "platform/regex.h"
 #include "search/presets.h"
@@ -177,13 +178,8 @@ int main(int argc, char** argv) {
   }
 
   if (benchFile.empty()) {
-    benchFile = (std::filesystem::temp_directory_path() / "orvanta_tag_bench.kml").string();
-    if (!std::filesystem::exists(benchFile)) {
-      const std::string command =
-          "python3 '" + (std::filesystem::path(__FILE__).parent_path() / "make_kml.py").string() +
-          "' '" + benchFile + "'";
-      if (std::system(command.c_str()) != 0) return 1;
-    }
+    benchFile = orv::bench::GeneratedBenchmarkFile("orvanta_tag_bench.kml");
+    if (benchFile.empty()) return 1;
   }
   const std::string file = orv::ReadWholeFileAsText(benchFile);
   std::printf("\nbenchmark file %s (%zu bytes)\n", benchFile.c_str(), file.size());

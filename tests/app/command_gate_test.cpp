@@ -71,46 +71,22 @@ enum class Command {
   FileExport
 };
 
-// A name for the test's title.
-const char* label(Command c) {
-  switch (c) {
-    case Command::SearchFolder:
-      return "SearchFolder";
-    case Command::FolderElements:
-      return "SearchFolderElements";
-    case Command::ListedFiles:
-      return "SearchListedFiles";
-    case Command::Analyze:
-      return "AnalyzeSingleFile";
-    case Command::PerFile:
-      return "SearchPerFile";
-    case Command::Export:
-      return "ExportMainTable";
-    case Command::FileExport:
-      return "ExportFileResultsTable";
-  }
-  return "";
-}
-
-const char* nameOf(Command c) {
-  switch (c) {
-    case Command::SearchFolder:
-      return "按钮1";
-    case Command::FolderElements:
-      return "按钮3";
-    case Command::ListedFiles:
-      return "按钮6";
-    case Command::Analyze:
-      return "提取按钮";
-    case Command::PerFile:
-      return "按钮2";
-    case Command::Export:
-      return "按钮5";
-    case Command::FileExport:
-      return "导出为EXCEL";
-  }
-  return "";
-}
+// Each command's name for the test's title and the designer name of its button.
+struct CommandNames {
+  const char* label;
+  const char* button;
+};
+constexpr CommandNames kNames[] = {
+    {"SearchFolder", "按钮1"},
+    {"SearchFolderElements", "按钮3"},
+    {"SearchListedFiles", "按钮6"},
+    {"AnalyzeSingleFile", "提取按钮"},
+    {"SearchPerFile", "按钮2"},
+    {"ExportMainTable", "按钮5"},
+    {"ExportFileResultsTable", "导出为EXCEL"},
+};
+const char* label(Command c) { return kNames[static_cast<int>(c)].label; }
+const char* nameOf(Command c) { return kNames[static_cast<int>(c)].button; }
 
 bool isFolderCommand(Command c) {
   return c == Command::SearchFolder || c == Command::FolderElements;

@@ -81,17 +81,6 @@ TEST_F(ExportWiringTest, FileResultsWindowExportsItsTable) {
   EXPECT_EQ(dialogs.messages().back().text, "导出成功!");
 }
 
-// Runs `step(n)` at the n-th round of pending-message processing from now
-// (n = 0, 1, ...), as long as it returns true.
-void AtEachMessageRound(std::function<bool(int)> step, int round = 0) {
-  QMetaObject::invokeMethod(
-      qApp,
-      [step, round] {
-        if (step(round)) AtEachMessageRound(step, round + 1);
-      },
-      Qt::QueuedConnection);
-}
-
 // The user, or a command, acts while an export of 100 rows processes messages
 // after its first rows: the main table cleared (as the commands that fill it
 // begin), the file results window closed or replaced by a new per-file search.

@@ -24,20 +24,10 @@ namespace orv {
 namespace {
 
 using test::AddRow;
+using test::AtEachMessageRound;
 using test::MakeResultTable;
 using test::ReadWorkbook;
 using test::WorkbookContent;
-
-// Runs `step(n)` at the n-th round of pending-message processing from now
-// (n = 0, 1, ...), as long as it returns true.
-void AtEachMessageRound(std::function<bool(int)> step, int round = 0) {
-  QMetaObject::invokeMethod(
-      qApp,
-      [step, round] {
-        if (step(round)) AtEachMessageRound(step, round + 1);
-      },
-      Qt::QueuedConnection);
-}
 
 std::unique_ptr<ByteTableModel> MakeFileResultsTable(QObject* parent = nullptr) {
   return std::make_unique<ByteTableModel>(QStringList{"序号", "名字", "经度", "纬度", "点"},

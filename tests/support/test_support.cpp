@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +18,15 @@
 #include <stdexcept>
 
 namespace orv::test {
+
+void AtEachMessageRound(std::function<bool(int)> step, int round) {
+  QMetaObject::invokeMethod(
+      qApp,
+      [step, round] {
+        if (step(round)) AtEachMessageRound(step, round + 1);
+      },
+      Qt::QueuedConnection);
+}
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ std::string dataFile(const std::string& name);
 
 // Bytes of a file ("" when it cannot be read).
 std::string readFile(const std::string& path);
+
+// Runs `step(n)` at the n-th round of pending-message processing from now
+// (n = 0, 1, ...), as long as it returns true.
+void AtEachMessageRound(std::function<bool(int)> step, int round = 0);
 
 // The child widget with this designer name; fails the test when it is missing.
 template <typename T>
