@@ -35,6 +35,9 @@ class CommandGate : public QObject {
   // dropped when `context` goes away first.
   void run(int id, Kind kind, QObject* context, std::function<void()> command);
 
+  // Forgets the commands waiting for their turn.
+  void dropWaiting() { pending_.clear(); }
+
   // True while a command runs (also while it waits in message processing).
   bool busy() const { return running_ > 0; }
   // True when commands wait to run.

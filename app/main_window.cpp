@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -277,6 +278,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       watched == form_.elementListView->viewport())
     elementAtPress_ = form_.elementListView->selectionModel()->selectedIndexes().value(0);
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) gate_.dropWaiting();
 }
 
 void MainWindow::OnMainWindowCreated() {

@@ -51,6 +51,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A closed window runs none of the commands still waiting for their turn.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildControls();

@@ -136,12 +136,14 @@ class Session {
     return busyAtClick;
   }
 
-  // Runs `first` and clicks each of `clicks` at its first message processing.
-  void clickDuring(Command first, std::vector<Command> clicks) {
+  // Runs `first` and clicks each of `clicks` at its first message processing,
+  // then closes the main window there when `thenClose`.
+  void clickDuring(Command first, std::vector<Command> clicks, bool thenClose = false) {
     QMetaObject::invokeMethod(
         window_.get(),
-        [this, clicks] {
+        [this, clicks, thenClose] {
           for (Command c : clicks) start(c, "second");
+          if (thenClose) window_->close();
         },
         Qt::QueuedConnection);
     start(first, "first");
@@ -276,6 +278,20 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandGateTest,
                            return std::string(label(std::get<1>(info.param))) + "_during_" +
                                   label(std::get<0>(info.param));
                          });
+
+// Closing the main window during a search drops what waits: no save dialog
+// comes up over a window the user has closed.
+TEST(CommandGate, ClosingTheWindowDropsTheWaitingCommands) {
+  TempDir small, big, other;
+  CommandGateTest::tree(small, 2);
+  CommandGateTest::tree(big, 30);
+  Session s(small.path(), big.path(), other.write("s.kml", "<name>S</name>"));
+  s.clickDuring(Command::SearchFolder, {Command::Export, Command::ListedFiles}, true);
+  const Outcome o = s.outcome();
+  EXPECT_TRUE(o.books.empty());
+  EXPECT_TRUE(o.said.empty());
+  EXPECT_LT(o.files.size(), 30u);
+}
 
 // A command clicked again while it waits is kept once: one save dialog, one
 // workbook, however impatient the clicks.
