@@ -1,7 +1,6 @@
 #include "export/workbook_export.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QProgressBar>
 #include <charconv>
@@ -11,6 +10,7 @@
 #include "export/messages.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
+#include "platform/message_rounds.h"
 #include "platform/spreadsheet.h"
 #include "platform/text.h"
 #include "platform/window_frame.h"
@@ -18,8 +18,6 @@
 namespace orv {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The clock is read only every this many rows: they take well under a
 // millisecond to write, so a round of messages still comes about on time.
@@ -121,22 +119,17 @@ void exportToWorkbook(QWidget* mainWindow, QWidget* owner, ByteTableModel& table
   const int rows = source ? source->rows() : 0;
   TableWatch watch(source.data(), rows, static_cast<int>(headers.size()));
   if (isOpen(progress)) progress->bar()->setMaximum(rows);
-  const Clock::duration interval =
-      std::chrono::duration_cast<Clock::duration>(ExportMessageInterval());
-  Clock::time_point lastMessages{};
+  MessageRounds rounds(
+      std::chrono::duration_cast<MessageRounds::Clock::duration>(ExportMessageInterval()));
   bool changed = watch.changed();
   for (int r = 0; r < rows && !changed; ++r) {
-    // Messages are let through at the first row and then every `interval`,
-    // with the bar showing the rows written so far: a repaint and a round of
-    // messages per row would cost more than writing the row.
-    if (r == 0 || (r % kRowsPerClockCheck == 0 && Clock::now() - lastMessages >= interval)) {
+    // Messages are let through at the first row and then every interval, with
+    // the bar showing the rows written so far.
+    if (r % kRowsPerClockCheck == 0 && rounds.due()) {
       if (isOpen(progress)) progress->bar()->setValue(r);
-      QCoreApplication::processEvents();
-      lastMessages = Clock::now();
-      if (watch.changed()) {
-        changed = true;
-        break;
-      }
+      rounds.run();
+      changed = watch.changed();
+      if (changed) break;
     }
     // A table longer than a worksheet goes on in a further worksheet that
     // starts with the same header row, so that no row is lost.

@@ -1,7 +1,5 @@
 #include "platform/byte_edits.h"
 
-#include <sys/mman.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -13,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/memory_advice.h"
 #include "platform/text.h"
 
 namespace orv {
@@ -36,14 +35,8 @@ std::string storageFor(size_t size) {
     return storage;
   }
   storage.reserve(size + std::min(size / 8, size_t{64} << 10));
-  constexpr uintptr_t kPage = 4096;
-  const auto data = reinterpret_cast<uintptr_t>(storage.data());
-  const uintptr_t from = data & ~(kPage - 1);
-  const uintptr_t to = (data + storage.capacity() + kPage - 1) & ~(kPage - 1);
-  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-  madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#endif
+  AdviseHugePages(storage.data(), storage.capacity());
+  PopulatePages(storage.data(), storage.capacity());
   return storage;
 }
 

@@ -1,43 +1,13 @@
 #include "platform/byte_store.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <new>
 
+#include "platform/memory_advice.h"
+
 namespace orv {
-
-namespace {
-
-// Asks for huge pages under the 2 MiB-aligned part of a large chunk: filling
-// it then costs one page fault per 2 MiB instead of one per 4 KiB. Only a
-// request; where it is refused the chunk works as before.
-void adviseHugePages(char* data, size_t size) {
-  constexpr uintptr_t kHuge = uintptr_t{1} << 21;
-  if (size < kHuge) return;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
-// Maps the whole pages of a block that is about to be filled in one request,
-// rather than taking one page fault per page as the filling reaches it. Only a
-// request: where it is refused the pages are mapped as they are touched.
-void populate(void* data, size_t size) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr uintptr_t kPage = 4096;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kPage - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-  (void)data;
-  (void)size;
-#endif
-}
-
-}  // namespace
 
 uint64_t ByteArena::store(std::string_view head, std::string_view tail) {
   const size_t n = head.size() + tail.size();
@@ -58,8 +28,8 @@ uint64_t ByteArena::store(std::string_view head, std::string_view tail) {
       const size_t last = shared_ < chunks_.size() ? chunks_[shared_].size : 2048;
       const size_t size = std::max(std::min(last * 2, kMaxShared), n);
       chunks_.push_back({std::make_unique_for_overwrite<char[]>(size), size});
-      adviseHugePages(chunks_.back().data.get(), size);
-      populate(chunks_.back().data.get(), size);
+      AdviseHugePages(chunks_.back().data.get(), size);
+      PopulatePages(chunks_.back().data.get(), size);
       shared_ = chunks_.size() - 1;
       used_ = 0;
     }
@@ -105,7 +75,7 @@ void BlockArray::setInNewBlock(size_t i, uint64_t value) {
     if (value == 0) return;
     constexpr size_t kCount = size_t{1} << kBlockBits;
     block = std::make_unique_for_overwrite<uint64_t[]>(kCount);
-    populate(block.get(), kCount * sizeof(uint64_t));
+    PopulatePages(block.get(), kCount * sizeof(uint64_t));
     std::fill(block.get(), block.get() + kCount, uint64_t{0});
   }
   block[i & kBlockMask] = value;
@@ -187,7 +157,6 @@ void NarrowArray::widen(uint32_t value) {
   blocks_ = std::move(wider);
   width_ = width;
   widthBits_ = widthBits;
-  widthLimit_ = width == 2 ? 0xFFFF : 0xFFFFFFFF;
 }
 
 void NarrowArray::set(size_t i, uint32_t value) {
@@ -196,7 +165,7 @@ void NarrowArray::set(size_t i, uint32_t value) {
   const size_t mask = (size_t{1} << bits) - 1;
   while ((blocks_.size() << bits) <= i) {
     blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes));
-    populate(blocks_.back().get(), kBlockBytes);
+    PopulatePages(blocks_.back().get(), kBlockBytes);
     std::memset(blocks_.back().get(), 0, kBlockBytes);
   }
   store(blocks_[i >> bits].get() + ((i & mask) << widthBits_), width_, value);
@@ -223,7 +192,6 @@ void NarrowArray::clear() {
   size_ = 0;
   width_ = 1;
   widthBits_ = 0;
-  widthLimit_ = 0xFF;
 }
 
 namespace {

@@ -132,7 +132,7 @@ class NarrowArray {
   size_t size() const { return size_; }
   void push_back(uint32_t value) {
     // The common case: a value as narrow as the others, in a block already there.
-    if (value <= widthLimit_ && size_ < (blocks_.size() << perBlockBits())) {
+    if (value <= widthLimit() && size_ < (blocks_.size() << perBlockBits())) {
       uint8_t* at = blocks_[size_ >> perBlockBits()].get() +
                     ((size_ & ((size_t{1} << perBlockBits()) - 1)) << widthBits_);
       if (width_ == 1)
@@ -188,13 +188,16 @@ class NarrowArray {
   static constexpr size_t kBlockBytes = size_t{1} << kBlockBits;
   // Values a block holds, as a power of two.
   int perBlockBits() const { return kBlockBits - widthBits_; }
+  // The largest value width_ bytes hold.
+  uint32_t widthLimit() const {
+    return width_ >= 4 ? 0xFFFFFFFF : (uint32_t{1} << (8 * width_)) - 1;
+  }
   void widen(uint32_t value);
   void storeWide(uint8_t* at, uint32_t value) const;
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t size_ = 0;
   int width_ = 1;
-  int widthBits_ = 0;           // log2 of width_
-  uint32_t widthLimit_ = 0xFF;  // the largest value width_ bytes hold
+  int widthBits_ = 0;  // log2 of width_
 };
 
 // Texts kept once each, however often they are added: add() gives the same

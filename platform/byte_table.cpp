@@ -366,7 +366,17 @@ QModelIndexList ByteTableModel::match(const QModelIndex& start, int role, const 
       singleLine_);
   const bool emptyMatches = prefix.matchesEmptyCell();
 
-  // The first row in [from, to) whose shown text starts with the prefix; `to` when none.
+  // The first row in [from, to) whose shown text starts with the prefix; `to`
+  // when none. `scan` searches the rows of a column index that holds only the
+  // first `written` rows; the rows beyond them are empty.
+  const auto firstIn = [emptyMatches](size_t from, size_t to, size_t written, const auto& scan) {
+    const size_t stored = std::min(to, written);
+    if (from < stored) {
+      const size_t row = scan(from, stored);
+      if (row < stored) return row;
+    }
+    return emptyMatches && stored < to ? std::max(from, stored) : to;
+  };
   std::function<size_t(size_t, size_t)> find;
   std::vector<uint8_t> verdicts;  // distinct texts: per stored number, 0 unknown, 1 no, 2 yes
   if (distinct_) {
@@ -383,26 +393,21 @@ QModelIndexList ByteTableModel::match(const QModelIndex& start, int role, const 
       }
       if (!any) return {};
     }
-    find = [&](size_t from, size_t to) -> size_t {
-      const size_t stored = std::min(to, ids.size());
-      if (from < stored) {
-        const size_t row = ids.findIf(from, stored, [&](uint32_t number) {
+    find = [&](size_t from, size_t to) {
+      return firstIn(from, to, ids.size(), [&](size_t begin, size_t end) {
+        return ids.findIf(begin, end, [&](uint32_t number) {
           uint8_t& verdict = verdicts[number];
           if (verdict == 0) verdict = prefix.matches(texts_.at(number - 1)) ? 2 : 1;
           return verdict == 2;
         });
-        if (row < stored) return row;
-      }
-      // Rows beyond the last written one are empty.
-      return emptyMatches && stored < to ? std::max(from, stored) : to;
+      });
     };
   } else {
     const BlockArray& entries = cells_[static_cast<size_t>(column)];
     prefix.prepareFirstBytes();
-    find = [&](size_t from, size_t to) -> size_t {
-      const size_t stored = std::min(to, entries.size());
-      if (from < stored) {
-        const size_t row = entries.findIf(from, stored, [&](uint64_t packed) {
+    find = [&](size_t from, size_t to) {
+      return firstIn(from, to, entries.size(), [&](size_t begin, size_t end) {
+        return entries.findIf(begin, end, [&](uint64_t packed) {
           if (packed == 0) return emptyMatches;
           // Most cells are passed over by their first byte, kept in the entry.
           if (packed & kInline)
@@ -413,9 +418,7 @@ QModelIndexList ByteTableModel::match(const QModelIndex& start, int role, const 
                  prefix.matches(
                      arena_.text(packed >> kRefShift, packed & kLongLength, kLongLength));
         });
-        if (row < stored) return row;
-      }
-      return emptyMatches && stored < to ? std::max(from, stored) : to;
+      });
     };
   }
 

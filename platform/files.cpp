@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/memory_advice.h"
 #include "platform/text.h"
 
 namespace orv {
@@ -23,15 +23,6 @@ mode_t currentUmask() {
   const mode_t m = ::umask(0);
   ::umask(m);
   return m;
-}
-// A text of many megabytes is filled page by page; large pages make that
-// fault in far fewer steps where the system offers them. Only a hint.
-void adviseLargePages(char* data, size_t size) {
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  if (size < 4 * kLarge) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kLarge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -102,7 +93,9 @@ ReadOutcome ReadWholeFileInto(const std::string& path, std::string& text) {
         } catch (const std::bad_alloc&) {
           text.reserve(size);  // the headroom is never what makes a file unreadable
         }
-        adviseLargePages(text.data(), size);
+        // A text of many megabytes is filled page by page; large pages make
+        // that fault in far fewer steps.
+        if (size >= (size_t{8} << 20)) AdviseHugePages(text.data(), size);
       }
       // The bytes of the previous text are overwritten, not cleared first:
       // growing the string zero-fills only what lies beyond its old length.

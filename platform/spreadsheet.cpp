@@ -216,14 +216,8 @@ struct SpreadsheetWorkbook::Impl {
   std::string file;       // where the workbook is written before it is saved
   bool finished = false;  // `file` holds the complete workbook
   std::map<std::string, lxw_format*, std::less<>> formats;
-  // Each cell asks for two formats (none when its range is set, then its
-  // own): both are kept at hand.
-  lxw_format* noFormat = nullptr;
-  lxw_format* lastFormat = nullptr;
-  std::string lastFormatText;
 
   bool hasRange = false;
-  std::string firstAddress;  // as given, for a last cell given by the same text
   lxw_row_t firstRow = 0, lastRow = 0;
   lxw_col_t firstCol = 0, lastCol = 0;
   lxw_format* format = nullptr;
@@ -233,27 +227,13 @@ struct SpreadsheetWorkbook::Impl {
   bool open() const { return book && sheet; }
 
   void resetRange() {
-    if (!noFormat) noFormat = formatFor("");
-    format = noFormat;
+    format = formatFor("");
     hasValue = false;
     value.clear();
   }
 
   lxw_format* formatFor(std::string_view text) {
     if (text == "General") text = {};
-    if (lastFormat && text == lastFormatText) return lastFormat;
-    lastFormat = lookUpFormat(text);
-    lastFormatText = text;
-    return lastFormat;
-  }
-
-  void forgetFormats() {
-    formats.clear();
-    noFormat = nullptr;
-    lastFormat = nullptr;
-  }
-
-  lxw_format* lookUpFormat(std::string_view text) {
     if (const auto it = formats.find(text); it != formats.end()) return it->second;
     // A format with nothing set is the workbook's default one; written with
     // it, an empty value still replaces what the cell held.
@@ -285,7 +265,7 @@ struct SpreadsheetWorkbook::Impl {
     sheet = nullptr;
     sheets.clear();
     cut = 0;
-    forgetFormats();
+    formats.clear();
     if (!file.empty()) ::unlink(file.c_str());
     file.clear();
     finished = false;
@@ -354,7 +334,6 @@ SpreadsheetFailure SpreadsheetWorkbook::failure() const { return d_->failure; }
 bool SpreadsheetWorkbook::setRangeFirst(std::string_view address) {
   d_->hasRange = d_->open() && parseAddress(address, d_->firstRow, d_->firstCol);
   if (!d_->hasRange) return false;
-  d_->firstAddress = address;
   d_->lastRow = d_->firstRow;
   d_->lastCol = d_->firstCol;
   d_->resetRange();
@@ -363,11 +342,7 @@ bool SpreadsheetWorkbook::setRangeFirst(std::string_view address) {
 
 bool SpreadsheetWorkbook::setRangeLast(std::string_view address) {
   if (!d_->open() || !d_->hasRange) return false;
-  if (address == d_->firstAddress) {
-    // One cell, as the export always gives it: read already.
-    d_->lastRow = d_->firstRow;
-    d_->lastCol = d_->firstCol;
-  } else if (!parseAddress(address, d_->lastRow, d_->lastCol)) {
+  if (!parseAddress(address, d_->lastRow, d_->lastCol)) {
     d_->hasRange = false;
     return false;
   }
@@ -407,7 +382,7 @@ bool SpreadsheetWorkbook::saveAs(const std::string& path) {
     d_->book = nullptr;
     d_->sheet = nullptr;
     d_->sheets.clear();
-    d_->forgetFormats();
+    d_->formats.clear();
     d_->hasRange = false;
     d_->finished = e == LXW_NO_ERROR && rowsKept;
   }

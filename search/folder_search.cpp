@@ -1,6 +1,5 @@
 #include "search/folder_search.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QListView>
 #include <QPointer>
@@ -11,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/message_rounds.h"
 #include "search/globals.h"
 
 namespace orv {
@@ -53,17 +53,11 @@ struct SearchRun {
   MainForm& form;
   uint64_t command;
   CloseWatch watch;
-  std::chrono::steady_clock::time_point lastMessages{};
-  bool messagesProcessed = false;
+  MessageRounds rounds{kMessageInterval};
 
   // Processes pending messages when it is time; false when the search must stop.
   bool processMessages() {
-    const auto now = std::chrono::steady_clock::now();
-    if (!messagesProcessed || now - lastMessages >= kMessageInterval) {
-      messagesProcessed = true;
-      QCoreApplication::processEvents();
-      lastMessages = std::chrono::steady_clock::now();
-    }
+    if (rounds.due()) rounds.run();
     return !watch.closed() && command == folderCommandCount;
   }
 };
