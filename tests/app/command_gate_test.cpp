@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPushButton>
+#include <filesystem>
 #include <map>
 #include <regex>
 
@@ -197,7 +198,7 @@ class Session {
     }
     for (const char* book : {"first", "second"}) {
       const std::string path = books_.path() + "/" + book + ".xlsx";
-      if (::access(path.c_str(), F_OK) == 0) o.books[book] = workbookRows(path, 5);
+      if (std::filesystem::exists(path)) o.books[book] = workbookRows(path, 5);
     }
     return o;
   }
@@ -218,19 +219,23 @@ class Session {
   std::unique_ptr<MainWindow> window_;
 };
 
-class CommandGateTest : public ::testing::TestWithParam<std::tuple<Command, Command>> {
- public:
+// The folders of a test: a small tree, a big tree, and one for single files.
+class GateFolders {
+ protected:
+  // `files` sub-folders, each holding one KML file whose one name is its path.
   static void tree(const TempDir& d, int files) {
     for (int i = 0; i < files; ++i) {
       const std::string folder = "f" + std::to_string(i);
       ::mkdir((d.path() + "/" + folder).c_str(), 0755);
-      d.write(folder + "/a.kml", "<name>" + d.path() + folder + "</name>");
+      d.write(folder + "/a.kml", "<name>" + d.path() + "/" + folder + "</name>");
     }
   }
-
- protected:
   TempDir small, big, other;
 };
+
+class CommandGateTest : public ::testing::TestWithParam<std::tuple<Command, Command>>,
+                        protected GateFolders {};
+class CommandGate : public ::testing::Test, protected GateFolders {};
 
 // Clicked during a long command, a command waits for it and then runs, so the
 // end is that of the two run one after the other. A folder command clicked
@@ -281,10 +286,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandGateTest,
 
 // Closing the main window during a search drops what waits: no save dialog
 // comes up over a window the user has closed.
-TEST(CommandGate, ClosingTheWindowDropsTheWaitingCommands) {
-  TempDir small, big, other;
-  CommandGateTest::tree(small, 2);
-  CommandGateTest::tree(big, 30);
+TEST_F(CommandGate, ClosingTheWindowDropsTheWaitingCommands) {
+  tree(small, 2);
+  tree(big, 30);
   Session s(small.path(), big.path(), other.write("s.kml", "<name>S</name>"));
   s.clickDuring(Command::SearchFolder, {Command::Export, Command::ListedFiles}, true);
   const Outcome o = s.outcome();
@@ -295,10 +299,9 @@ TEST(CommandGate, ClosingTheWindowDropsTheWaitingCommands) {
 
 // A command clicked again while it waits is kept once: one save dialog, one
 // workbook, however impatient the clicks.
-TEST(CommandGate, RepeatedClicksOnAWaitingCommandRunItOnce) {
-  TempDir small, big, other;
-  CommandGateTest::tree(small, 2);
-  CommandGateTest::tree(big, 5);
+TEST_F(CommandGate, RepeatedClicksOnAWaitingCommandRunItOnce) {
+  tree(small, 2);
+  tree(big, 5);
   Session s(small.path(), big.path(), other.write("s.kml", "<name>S</name>"));
   s.clickDuring(Command::FolderElements, {Command::Export, Command::Export, Command::Export});
   const Outcome o = s.outcome();

@@ -292,7 +292,6 @@ TEST_F(RealDialogsTest, AddingSeveralFilesShowsTheProgramsOwnOpenDialog) {
   TempDir dir;
   dir.write("a.kml", "<name>a</name>");
   dir.write("B.KML", "<name>b</name>");
-  dir.write("c.txt", "<name>c</name>");
   Strings box;
   Buttons buttons;
   std::string title;

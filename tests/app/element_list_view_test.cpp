@@ -113,13 +113,13 @@ TEST_F(ElementListTest, TypedLettersPickTheNextItemStartingWithThemAndShowItsEle
       {"1", 1},    // no later item starts with "<E1": wraps to the first that does
       {"9", 19},  {"9", 199}, {"q", 199},  // none starts with "<E199q": stays
   };
+  const LongTypingInterval typing;
   makeCurrent(250);
   view->setFocus();
   for (const Step& s : steps) {
     const int from = current();
     form().textView->setBytes("stale");
-    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString::fromUtf8(s.typed),
-                        Qt::NoModifier);
+    TypeKey(view, QString::fromUtf8(s.typed));
     EXPECT_EQ(current(), s.to) << s.typed;
     EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{item(s.to)}) << s.typed;
     EXPECT_TRUE(inView(s.to)) << s.typed;

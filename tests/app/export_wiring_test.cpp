@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <chrono>
@@ -9,6 +8,7 @@
 #include "export/mif_mid_windows.h"
 #include "export/workbook_export.h"
 #include "tests/app/app_fixture.h"
+#include "tests/export/tables.h"
 #include "tests/export/workbook_reader.h"
 
 namespace orv::test {
@@ -96,14 +96,8 @@ void PrintTo(const DuringExportCase& c, std::ostream* out) { *out << c.name; }
 
 class DuringExport : public ExportWiringTest,
                      public ::testing::WithParamInterface<DuringExportCase> {
- protected:
-  void TearDown() override {
-    ExportMessageInterval() = defaultInterval_;
-    ExportWiringTest::TearDown();
-  }
-
  private:
-  std::chrono::nanoseconds defaultInterval_ = ExportMessageInterval();
+  ExportIntervalKept interval_;
 };
 
 TEST_P(DuringExport, ChangedTableStopsTheExportUnsaved) {
@@ -131,7 +125,7 @@ TEST_P(DuringExport, ChangedTableStopsTheExportUnsaved) {
 
   ExportMessageInterval() = std::chrono::nanoseconds(0);  // a round every few rows
   int rounds = 0;
-  AtEachMessageRound([&](int round) {
+  AtEachMessageRound(window.get(), [&](int round) {
     rounds = round + 1;
     if (round < 1) return true;
     c.act(*window);

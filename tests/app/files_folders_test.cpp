@@ -261,16 +261,16 @@ TEST_F(FilesFoldersTest, DeepChainIsListedAndReadWhole) {
       {"paths within PATH_MAX", "d"},
       {"paths up to 34 KB", "level-0123456789"},
   };
+  // The paths are long; a failure shows the file names only.
+  const auto fileNames = [](Strings paths) {
+    for (std::string& p : paths) p.erase(0, p.rfind('/') + 1);
+    return paths;
+  };
   checkPatterns({0});
   for (const auto& c : cases) {
     TempDir root;
     const Strings expected = makeFolderChain(root.path(), c.name, 2000, 100);
     ASSERT_EQ(expected.size(), 20u);
-    // The paths are long; a failure shows the file names only.
-    const auto fileNames = [](Strings paths) {
-      for (std::string& p : paths) p.erase(0, p.rfind('/') + 1);
-      return paths;
-    };
     const OpenFileLimit limit(256);
     dialogs.folderAnswers.push_back(root.path());
     click("按钮1");
@@ -281,6 +281,7 @@ TEST_F(FilesFoldersTest, DeepChainIsListedAndReadWhole) {
     EXPECT_TRUE(names() == expected) << c.what;
     dialogs.folderAnswers.push_back(root.path());
     click("按钮3");
+    EXPECT_EQ(fileNames(files()), fileNames(expected)) << c.what;
     EXPECT_TRUE(files() == expected) << c.what;
     EXPECT_EQ(fileNames(names()), fileNames(expected)) << c.what;
     EXPECT_TRUE(names() == expected) << c.what;

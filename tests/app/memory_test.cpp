@@ -429,12 +429,6 @@ TEST_F(MainWindowTest, ViewsKeepNothingPerRow) {
   }
 }
 
-}  // namespace
-}  // namespace orv::test
-
-namespace orv::test {
-namespace {
-
 // Memory running out while the element viewer copies an element ends
 // neither the program nor anything but the text view's content: the user is
 // told as when an analysis runs out, the element list and the result table

@@ -59,11 +59,11 @@ class ResultTableTest : public MainWindowTest {
     int to;             // the current row after it
   };
   void typeFrom(int row, int column, std::initializer_list<TypedStep> steps) {
+    const LongTypingInterval typing;
     view->setFocus();
     view->setCurrentIndex(cellAt(row, column));
     for (const TypedStep& s : steps) {
-      QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString::fromUtf8(s.typed),
-                          Qt::NoModifier);
+      TypeKey(view, QString::fromUtf8(s.typed));
       EXPECT_EQ(view->currentIndex(), cellAt(s.to, column)) << s.typed;
       ASSERT_EQ(selectedRows().size(), 1) << s.typed;
       EXPECT_EQ(selectedRows().front().row(), s.to) << s.typed;

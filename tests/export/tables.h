@@ -2,13 +2,28 @@
 #pragma once
 
 #include <QStringList>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
 
+#include "export/workbook_export.h"
 #include "platform/byte_table.h"
 
 namespace orv::test {
+
+// Gives the export's message interval back as it was when this goes, so that
+// a test may change it.
+class ExportIntervalKept {
+ public:
+  ExportIntervalKept() = default;
+  ~ExportIntervalKept() { ExportMessageInterval() = kept_; }
+  ExportIntervalKept(const ExportIntervalKept&) = delete;
+  ExportIntervalKept& operator=(const ExportIntervalKept&) = delete;
+
+ private:
+  std::chrono::nanoseconds kept_ = ExportMessageInterval();
+};
 
 inline std::unique_ptr<ByteTableModel> MakeResultTable(QObject* parent = nullptr) {
   return std::make_unique<ByteTableModel>(

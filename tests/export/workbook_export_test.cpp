@@ -53,7 +53,6 @@ class ParentRecordingDialogs : public ScriptedDialogs {
 class WorkbookExport : public ::testing::Test {
  protected:
   void TearDown() override {
-    ExportMessageInterval() = defaultInterval_;
     // Drops what the export left for the event loop (closed windows).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -116,7 +115,7 @@ class WorkbookExport : public ::testing::Test {
   test::TempDir dir;
 
  private:
-  std::chrono::nanoseconds defaultInterval_ = ExportMessageInterval();
+  test::ExportIntervalKept interval_;
 };
 
 TEST_F(WorkbookExport, EmptyMainTableGivesOnlyTheMessage) {
@@ -246,7 +245,7 @@ TEST_P(ExportPacing, BarShowsTheRowsWrittenAtEachRoundAndEndsAtItsMaximum) {
   };
   std::vector<Seen> seen;
   int lastValue = -1;
-  AtEachMessageRound([&](int round) {
+  AtEachMessageRound(&mainWindow, [&](int round) {
     auto* window = mainWindow.findChild<ExportProgressWindow*>("ExportProgressWindow");
     if (!window) return false;
     if (round == 0)
@@ -282,24 +281,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbookExport, ClosingTheProgressWindowMidExportLetsTheExportFinish) {
+  // A round of messages at every clock reading, so that the window is closed
+  // while rows are still to be written.
+  ExportMessageInterval() = std::chrono::nanoseconds(0);
+  constexpr int kRows = 100;
   auto table = MakeResultTable();
-  for (int i = 1; i <= 5; ++i) AddRow(*table, {std::to_string(i), "n" + std::to_string(i)});
+  for (int i = 1; i <= kRows; ++i) AddRow(*table, {std::to_string(i), "n" + std::to_string(i)});
   QPointer<ExportProgressWindow> closed;
-  AtEachMessageRound([&](int round) {
+  bool found = false;
+  AtEachMessageRound(&mainWindow, [&](int round) {
     if (round < 2) return true;
     closed = mainWindow.findChild<ExportProgressWindow*>("ExportProgressWindow");
+    found = closed;
     if (closed) closed->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return false;
   });
   const std::string path = answer("closed.xls");
   ExportMainTable(&mainWindow, *table, dialogs);
+  ASSERT_TRUE(found) << "the progress window was not open at the third round";
   EXPECT_TRUE(closed.isNull());  // the user's close did destroy it
   expectSucceeded(path);
   const WorkbookContent book = ReadWorkbook(path);
   ASSERT_TRUE(book.ok) << book.error;
-  EXPECT_EQ(book.maxRow, 6);
-  for (int i = 1; i <= 5; ++i)
+  EXPECT_EQ(book.maxRow, kRows + 1);
+  for (int i = 1; i <= kRows; ++i)
     EXPECT_EQ(book.text("B" + std::to_string(i + 1)), "n" + std::to_string(i));
 }
 
@@ -316,7 +322,7 @@ TEST_F(WorkbookExport, ClosingTheTablesWindowMidExportStopsItUnsaved) {
   QObject::connect(button, &QPushButton::clicked, owner, [&, model = table.data()] {
     ExportFileResultsTable(&mainWindow, owner, *model, recording);
   });
-  AtEachMessageRound([owner](int round) {
+  AtEachMessageRound(&mainWindow, [owner](int round) {
     if (round < 2) return true;
     owner->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -364,7 +370,7 @@ TEST_P(TableChange, StopsUnsavedOrWritesTheTableAsItWas) {
     AddRow(*table, {std::to_string(i), "n" + std::to_string(i), "116.39", "39.91"});
   }
   int rounds = 0;
-  AtEachMessageRound([&](int round) {
+  AtEachMessageRound(&mainWindow, [&](int round) {
     rounds = round + 1;
     if (round < 1) return true;
     if (table) c.change(*table, half);

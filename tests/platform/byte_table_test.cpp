@@ -49,8 +49,8 @@ TEST(ByteTable, WholeRowsReadBackAsWritten) {
       ASSERT_EQ(table.appendRow(std::span<const std::string_view>(cells)), i);
       written.push_back(std::move(row));
     }
-    const std::string_view two[] = {"x"};
-    table.appendRow(std::span<const std::string_view>(two));
+    const std::string_view one[] = {"x"};
+    table.appendRow(std::span<const std::string_view>(one));
     ASSERT_EQ(table.rows(), 20'001);
     for (int i = 0; i < 20'000; ++i)
       for (int c = 0; c < 3; ++c)

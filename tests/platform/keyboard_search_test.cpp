@@ -16,6 +16,7 @@
 #include "platform/byte_table.h"
 #include "platform/uniform_list_view.h"
 #include "platform/uniform_table_view.h"
+#include "tests/support/test_support.h"
 
 namespace orv::test {
 namespace {
@@ -287,20 +288,13 @@ QStringList shownTexts(const ByteTableModel& model, int column) {
 // Typed letters count as one prefix for as long as this test runs.
 class TypingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    interval_ = QApplication::keyboardInputInterval();
-    QApplication::setKeyboardInputInterval(24 * 3600 * 1000);
-  }
-  void TearDown() override { QApplication::setKeyboardInputInterval(interval_); }
-
   // Each typed string is one key press bearing that text.
   static void type(QWidget* view, const std::vector<QString>& keys) {
-    for (const QString& key : keys)
-      QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, key, Qt::NoModifier);
+    for (const QString& key : keys) TypeKey(view, key);
   }
 
  private:
-  int interval_ = 0;
+  LongTypingInterval typing_;
 };
 
 struct TypingCase {

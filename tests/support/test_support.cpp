@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -19,11 +21,21 @@
 
 namespace orv::test {
 
-void AtEachMessageRound(std::function<bool(int)> step, int round) {
+LongTypingInterval::LongTypingInterval() : interval_(QApplication::keyboardInputInterval()) {
+  QApplication::setKeyboardInputInterval(24 * 3600 * 1000);
+}
+
+LongTypingInterval::~LongTypingInterval() { QApplication::setKeyboardInputInterval(interval_); }
+
+void TypeKey(QWidget* view, const QString& text) {
+  QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+void AtEachMessageRound(QObject* context, std::function<bool(int)> step, int round) {
   QMetaObject::invokeMethod(
-      qApp,
-      [step, round] {
-        if (step(round)) AtEachMessageRound(step, round + 1);
+      context,
+      [context, step, round] {
+        if (step(round)) AtEachMessageRound(context, step, round + 1);
       },
       Qt::QueuedConnection);
 }

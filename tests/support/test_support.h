@@ -73,9 +73,27 @@ std::string dataFile(const std::string& name);
 // Bytes of a file ("" when it cannot be read).
 std::string readFile(const std::string& path);
 
+// Typed letters count as one prefix of a keyboard search while this lives,
+// however slowly a loaded machine delivers the key presses.
+class LongTypingInterval {
+ public:
+  LongTypingInterval();
+  ~LongTypingInterval();
+  LongTypingInterval(const LongTypingInterval&) = delete;
+  LongTypingInterval& operator=(const LongTypingInterval&) = delete;
+
+ private:
+  int interval_;
+};
+
+// One key press bearing `text`, as typing a letter (or an input method
+// committing several) gives it.
+void TypeKey(QWidget* view, const QString& text);
+
 // Runs `step(n)` at the n-th round of pending-message processing from now
-// (n = 0, 1, ...), as long as it returns true.
-void AtEachMessageRound(std::function<bool(int)> step, int round = 0);
+// (n = 0, 1, ...), as long as it returns true and `context` exists: a chain
+// left over when a test ends goes with the test's own objects.
+void AtEachMessageRound(QObject* context, std::function<bool(int)> step, int round = 0);
 
 // The child widget with this designer name; fails the test when it is missing.
 template <typename T>
