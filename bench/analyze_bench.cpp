@@ -23,15 +23,12 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QEventLoop>
-#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +43,7 @@
 #include "app/startup.h"
 #include "bench/main_window_session.h"
 #include "bench/memory.h"
+#include "bench/timing.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -56,13 +54,9 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
+using orv::bench::Clock;
 using orv::bench::Memory;
+using orv::bench::msSince;
 using orv::bench::readMemory;
 
 double mib(long kb) { return static_cast<double>(kb) / 1024.0; }
@@ -185,7 +179,7 @@ std::optional<std::string> generateKml(const std::string& folder, long placemark
     std::fprintf(stderr, "the generator failed (exit status %d)\n", rc);
     return std::nullopt;
   }
-  std::printf("generated in %.0f ms\n", msSince(t0, Clock::now()));
+  std::printf("generated in %.0f ms\n", msSince(t0));
   return out;
 }
 
@@ -233,7 +227,7 @@ std::vector<BarePass> bareLoop(const std::string& text, const std::vector<std::s
     pcre2_match_context_free(mc);
     pcre2_match_data_free(md);
     pcre2_code_free(code);
-    pass.ms = msSince(t0, Clock::now());
+    pass.ms = msSince(t0);
     if (sink == 0 && pass.matches > 0) pass.matches = -pass.matches;  // keeps `sink` alive
     passes.push_back(pass);
   }
@@ -267,7 +261,7 @@ int main(int argc, char** argv) {
     ConfigureMemory();  // as the program starts
     const Clock::time_point t0 = Clock::now();
     const std::string text = orv::ReadWholeFileAsText(args[1]);
-    double total = msSince(t0, Clock::now());
+    double total = msSince(t0);
     for (const BarePass& pass : bareLoop(text, five)) total += pass.ms;
     std::printf("%.3f\n", total);
     return 0;
@@ -333,15 +327,11 @@ int main(int argc, char** argv) {
   std::optional<orv::MainWindow>& window = session.window;
 
   // All four presets checked as a click on each check box would.
-  auto* patternView = window->findChild<QListView*>(QString::fromUtf8("选择列表框3"));
   auto* button = window->findChild<QPushButton*>(QString::fromUtf8("提取按钮"));
-  if (!patternView || !button) {
+  if (!button || !session.checkAllPatterns()) {
     std::fprintf(stderr, "the main window lacks 选择列表框3 or 提取按钮\n");
     return 1;
   }
-  QAbstractItemModel* patterns = patternView->model();
-  for (int i = 0; i < patterns->rowCount(); ++i)
-    patterns->setData(patterns->index(i, 0), Qt::Checked, Qt::CheckStateRole);
   QApplication::processEvents();
 
   std::vector<Step> steps;
@@ -413,7 +403,7 @@ int main(int argc, char** argv) {
     button->click();
     QApplication::processEvents();
     QApplication::processEvents();
-    againMs = msSince(again, Clock::now());
+    againMs = msSince(again);
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();
@@ -434,7 +424,7 @@ int main(int argc, char** argv) {
     button->click();
     QApplication::processEvents();
     QApplication::processEvents();
-    repeatMs.push_back(msSince(again, Clock::now()));
+    repeatMs.push_back(msSince(again));
   }
 
   window.reset();
@@ -449,7 +439,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     const Clock::time_point t0 = Clock::now();
     const std::string text = orv::ReadWholeFileAsText(path);
-    const double readMs = msSince(t0, Clock::now());
+    const double readMs = msSince(t0);
     const std::vector<BarePass> passes = bareLoop(text, fivePatterns);
     double total = readMs;
     for (const BarePass& pass : passes) total += pass.ms;
@@ -472,14 +462,10 @@ int main(int argc, char** argv) {
   {
     // Medians and bests of the repeated analyses (the second one onwards) and
     // of the bare loops: less shaken by other work on the machine.
-    const auto median = [](std::vector<double> v) {
-      std::sort(v.begin(), v.end());
-      return v[v.size() / 2];
-    };
-    const double bareMedian = median(bareMs);
-    const double bareBest = *std::min_element(bareMs.begin(), bareMs.end());
-    const double ourMedian = median(repeatMs);
-    const double ourBest = *std::min_element(repeatMs.begin(), repeatMs.end());
+    const double bareMedian = orv::bench::median(bareMs);
+    const double bareBest = orv::bench::best(bareMs);
+    const double ourMedian = orv::bench::median(repeatMs);
+    const double ourBest = orv::bench::best(repeatMs);
     std::printf(
         "over %zu repeated analyses and %zu bare loops: median %.1f / %.1f ms = %.2f; "
         "best %.1f / %.1f ms = %.2f; first analysis / best bare: %.2f\n",
@@ -515,7 +501,7 @@ int main(int argc, char** argv) {
     for (const std::string& p : grepPatterns) {
       const Clock::time_point t0 = Clock::now();
       const RunResult r = runProgram({"grep", "-oP", p, path}, output, {"LC_ALL=C"});
-      const double ms = msSince(t0, Clock::now());
+      const double ms = msSince(t0);
       // Status 1 means no line matched, which is an answer, not a failure.
       if (r.status < 0 || r.status > 1) grepFailed = true;
       if (output == Output::Drain)
@@ -523,7 +509,7 @@ int main(int argc, char** argv) {
       else
         std::printf("  %10.1f ms  exit %d  %s\n", ms, r.status, p.c_str());
     }
-    const double total = msSince(all, Clock::now());
+    const double total = msSince(all);
     std::printf("%-14s %10.1f\n", "grep total", total);
     return total;
   };

@@ -16,12 +16,9 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
-#include <QListView>
 #include <QPushButton>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,20 +28,26 @@
 
 #include "bench/main_window_session.h"
 #include "bench/memory.h"
-#include "export/workbook_export.h"
+#include "bench/timing.h"
 #include "platform/byte_table.h"
 #include "platform/spreadsheet.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using orv::bench::best;
+using orv::bench::Clock;
+using orv::bench::median;
 using orv::bench::Memory;
 using orv::bench::readMemory;
+using orv::bench::secondsSince;
 
 double mib(double kb) { return kb / 1024.0; }
 
-double secondsSince(Clock::time_point from) {
-  return std::chrono::duration<double>(Clock::now() - from).count();
+// The size of the file at `path` in MiB; 0 when it cannot be read.
+double fileMib(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0.0 : static_cast<double>(size) / 1048576.0;
 }
 
 // Coordinates as KML files give them: ten decimals, spread over China.
@@ -102,16 +105,6 @@ bool bareLoop(const orv::ByteTableModel& table, const std::string& path) {
   return workbook_close(book) == LXW_NO_ERROR;
 }
 
-struct Times {
-  std::vector<double> seconds;
-  double best() const { return *std::min_element(seconds.begin(), seconds.end()); }
-  double median() const {
-    std::vector<double> s = seconds;
-    std::sort(s.begin(), s.end());
-    return s[s.size() / 2];
-  }
-};
-
 void usage(const char* program) {
   std::fprintf(stderr, "usage: %s [--rounds N] [rows | --kml FILE]\n", program);
 }
@@ -143,17 +136,17 @@ int main(int argc, char** argv) {
   orv::ByteTableModel& table = *window.form().resultTable;
   auto* exportButton = window.findChild<QPushButton*>(QString::fromUtf8("按钮5"));
   auto* analyzeButton = window.findChild<QPushButton*>(QString::fromUtf8("提取按钮"));
-  auto* patternView = window.findChild<QListView*>(QString::fromUtf8("选择列表框3"));
-  if (!exportButton || !analyzeButton || !patternView) {
-    std::fprintf(stderr, "the main window lacks 按钮5, 提取按钮 or 选择列表框3\n");
+  if (!exportButton || !analyzeButton) {
+    std::fprintf(stderr, "the main window lacks 按钮5 or 提取按钮\n");
     return 1;
   }
   if (kml.empty()) {
     fillTable(table, generated);
   } else {
-    QAbstractItemModel* patterns = patternView->model();
-    for (int i = 0; i < patterns->rowCount(); ++i)
-      patterns->setData(patterns->index(i, 0), Qt::Checked, Qt::CheckStateRole);
+    if (!session.checkAllPatterns()) {
+      std::fprintf(stderr, "the main window lacks 选择列表框3\n");
+      return 1;
+    }
     session.dialogs.fileAnswers.push_back(kml);
     analyzeButton->click();
   }
@@ -166,45 +159,43 @@ int main(int argc, char** argv) {
   const std::string exported = (folder / ("export_bench_" + pid + ".xls")).string();
   const std::string bare = (folder / ("export_bench_bare_" + pid + ".xlsx")).string();
 
-  Times exportTimes, bareTimes;
+  std::vector<double> exportSeconds, bareSeconds;
   std::string message;
   bool bareOk = true;
   for (int round = 0; round < rounds; ++round) {
     session.dialogs.fileAnswers.push_back(exported);
     const Clock::time_point t0 = Clock::now();
     exportButton->click();
-    exportTimes.seconds.push_back(secondsSince(t0));
+    exportSeconds.push_back(secondsSince(t0));
     const auto messages = session.dialogs.messages();
     message = messages.empty() ? "no message" : messages.back().text;
     QApplication::processEvents();
 
     const Clock::time_point t1 = Clock::now();
     bareOk = bareLoop(table, bare) && bareOk;
-    bareTimes.seconds.push_back(secondsSince(t1));
+    bareSeconds.push_back(secondsSince(t1));
   }
   const Memory after = readMemory();
 
-  std::error_code ec;
-  const auto exportedSize = std::filesystem::file_size(exported, ec);
-  const auto bareSize = std::filesystem::file_size(bare, ec);
   std::printf("table                  %d rows (%s), RSS grew %.1f MiB filling it\n", rows,
               kml.empty() ? "generated coordinates" : kml.c_str(), mib(filled.rssKb - start.rssKb));
   std::printf("last message           %s\n", message.c_str());
-  std::printf("workbooks              export %.1f MiB, bare loop %.1f MiB%s\n",
-              static_cast<double>(exportedSize) / 1048576.0,
-              static_cast<double>(bareSize) / 1048576.0, bareOk ? "" : " (bare loop FAILED)");
-  const auto line = [rows](const char* name, const Times& t) {
+  std::printf("workbooks              export %.1f MiB, bare loop %.1f MiB%s\n", fileMib(exported),
+              fileMib(bare), bareOk ? "" : " (bare loop FAILED)");
+  const auto line = [rows](const char* name, const std::vector<double>& seconds) {
     std::printf("%-22s best %.2f s (%.0f rows/s), median %.2f s (%.0f rows/s), %zu runs\n", name,
-                t.best(), rows / t.best(), t.median(), rows / t.median(), t.seconds.size());
+                best(seconds), rows / best(seconds), median(seconds), rows / median(seconds),
+                seconds.size());
   };
-  line("export", exportTimes);
-  line("bare libxlsxwriter", bareTimes);
+  line("export", exportSeconds);
+  line("bare libxlsxwriter", bareSeconds);
   std::printf("export / bare rows/s   best %.2f, median %.2f (target at least 0.8)\n",
-              bareTimes.best() / exportTimes.best(), bareTimes.median() / exportTimes.median());
+              best(bareSeconds) / best(exportSeconds), median(bareSeconds) / median(exportSeconds));
   std::printf("peak memory before     %.1f MiB (VmHWM), RSS %.1f MiB\n", mib(filled.hwmKb),
               mib(filled.rssKb));
   std::printf("peak memory after      %.1f MiB (VmHWM), grown %.1f MiB over all runs\n",
               mib(after.hwmKb), mib(after.hwmKb - filled.hwmKb));
+  std::error_code ec;
   std::filesystem::remove(exported, ec);
   std::filesystem::remove(bare, ec);
   return 0;

@@ -9,13 +9,14 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "bench/result_headers.h"
+#include "bench/timing.h"
 #include "platform/byte_table.h"
 #include "platform/regex.h"
 #include "search/extraction.h"
@@ -24,24 +25,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using orv::bench::Clock;
+using orv::bench::msSince;
+using orv::bench::resultHeaders;
 
 volatile size_t gSink = 0;  // keeps the bare searches' results alive
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 long pageFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_minflt;
-}
-
-QStringList resultHeaders() {
-  QStringList headers;
-  for (int c = 0; c < orv::kResultColumns; ++c) headers << QString::number(c);
-  return headers;
 }
 
 }  // namespace

@@ -13,13 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
-#include <QListView>
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +28,7 @@
 #include "app/startup.h"
 #include "bench/main_window_session.h"
 #include "bench/memory.h"
+#include "bench/timing.h"
 #include "platform/byte_table.h"
 #include "platform/dialogs.h"
 #include "search/presets.h"
@@ -39,11 +37,9 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using orv::bench::Clock;
+using orv::bench::msSince;
 
-double msSince(Clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 double cpuMs(const rusage& u) {
   return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) +
@@ -198,10 +194,7 @@ int main(int argc, char** argv) {
 
   // (b) The extraction over the listed files with the four presets checked,
   // against grep -oP with the same four patterns over the same files.
-  QAbstractItemModel* patterns =
-      window->findChild<QListView*>(QString::fromUtf8("选择列表框3"))->model();
-  for (int i = 0; i < patterns->rowCount(); ++i)
-    patterns->setData(patterns->index(i, 0), Qt::Checked, Qt::CheckStateRole);
+  session.checkAllPatterns();
   const orv::bench::Memory beforeExtraction = orv::bench::readMemory();
   const Timed extraction = best(kRuns, [&] {
     button("按钮6")->click();

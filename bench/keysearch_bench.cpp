@@ -20,10 +20,8 @@
 #include <QTableView>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,6 +30,8 @@
 #include <vector>
 
 #include "bench/generated_file.h"
+#include "bench/result_headers.h"
+#include "bench/timing.h"
 #include "platform/byte_table.h"
 #include "platform/files.h"
 #include "platform/regex.h"
@@ -42,19 +42,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using orv::bench::Clock;
+using orv::bench::msSince;
+using orv::bench::resultHeaders;
 
 constexpr double kTargetMs = 50;
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-QStringList resultHeaders() {
-  QStringList headers;
-  for (int c = 0; c < orv::kResultColumns; ++c) headers << QString::number(c);
-  return headers;
-}
 
 // The element list as the analysis fills it: every start tag, in batches.
 void fillElementList(std::string_view text, orv::ByteTableModel& list) {
@@ -144,9 +136,8 @@ Press press(QAbstractItemView* view, const Key& key, int rounds) {
     times.push_back(msSince(t0));
     result.row = view->currentIndex().row();
   }
-  std::sort(times.begin(), times.end());
-  result.best = times.front();
-  result.median = times[times.size() / 2];
+  result.best = orv::bench::best(times);
+  result.median = orv::bench::median(times);
   return result;
 }
 

@@ -3,7 +3,9 @@
 // from a script.
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QListView>
 #include <optional>
 
 #include "app/main_window.h"
@@ -15,9 +17,27 @@ namespace orv::bench {
 class MainWindowSession {
  public:
   explicit MainWindowSession(char* program) : argv_{program, nullptr} {
+    reopenWindow();
+    QApplication::processEvents();
+  }
+
+  // Checks all four presets in `window`'s pattern list, as a click on each
+  // check box would; false when the window lacks the list.
+  static bool checkAllPatterns(MainWindow& window) {
+    auto* view = window.findChild<QListView*>(QString::fromUtf8("选择列表框3"));
+    if (!view) return false;
+    QAbstractItemModel* patterns = view->model();
+    for (int i = 0; i < patterns->rowCount(); ++i)
+      patterns->setData(patterns->index(i, 0), Qt::Checked, Qt::CheckStateRole);
+    return true;
+  }
+  bool checkAllPatterns() { return checkAllPatterns(*window); }
+
+  // A new main window in place of the current one, shown.
+  MainWindow& reopenWindow() {
     window.emplace(dialogs);
     window->show();
-    QApplication::processEvents();
+    return *window;
   }
 
  private:

@@ -14,12 +14,9 @@
 #include <Qsci/qsciscintilla.h>
 #include <sys/mman.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
-#include <QListView>
 #include <QPushButton>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +26,9 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "bench/main_window_session.h"
 #include "bench/memory.h"
+#include "bench/timing.h"
 #include "export/mif_mid.h"
 #include "export/mif_mid_windows.h"
 #include "platform/byte_table.h"
@@ -38,12 +37,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using orv::bench::best;
+using orv::bench::Clock;
+using orv::bench::median;
+using orv::bench::msSince;
 using orv::bench::readMemory;
-
-double msSince(Clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
 
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
@@ -58,12 +56,12 @@ T* child(QWidget* root, const char* name) {
 // window lacks a control.
 bool analyze(orv::MainWindow& window, orv::ScriptedDialogs& dialogs,
              const std::vector<std::string>& files) {
-  auto* patternView = child<QListView>(&window, "选择列表框3");
   auto* button = child<QPushButton>(&window, "提取按钮");
-  if (!patternView || !button) return false;
-  QAbstractItemModel* patterns = patternView->model();
-  for (int i = 0; i < patterns->rowCount(); ++i)
-    patterns->setData(patterns->index(i, 0), Qt::Checked, Qt::CheckStateRole);
+  if (!button) return false;
+  if (!orv::bench::MainWindowSession::checkAllPatterns(window)) {
+    std::fprintf(stderr, "no control named 选择列表框3\n");
+    return false;
+  }
   for (const std::string& file : files) {
     dialogs.fileAnswers.push_back(file);
     button->click();
@@ -113,11 +111,6 @@ double touchMs(size_t bytes) {
   return ms;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Opens the window `repeat` times (each replaces the last) and prints the
 // fastest and the median opening against the peer's, and the first opening's
 // growth of the process.
@@ -132,11 +125,11 @@ void measure(orv::MainWindow& window, const char* button, const char* title, int
     ms.push_back(o.ms);
     touch.push_back(touchMs(static_cast<size_t>(o.textBytes)));
   }
-  const double best = *std::min_element(ms.begin(), ms.end());
-  const double peerBest = *std::min_element(peerMs.begin(), peerMs.end());
-  const double touchBest = *std::min_element(touch.begin(), touch.end());
-  std::printf("%-10s %9.1f %9.1f %9.1f %7.2f %9.1f %7.2f %9.1f %9.1f %7.2f\n", title, best,
-              median(ms), peerBest, best / peerBest, touchBest, best / touchBest,
+  const double ownBest = best(ms);
+  const double peerBest = best(peerMs);
+  const double touchBest = best(touch);
+  std::printf("%-10s %9.1f %9.1f %9.1f %7.2f %9.1f %7.2f %9.1f %9.1f %7.2f\n", title, ownBest,
+              median(ms), peerBest, ownBest / peerBest, touchBest, ownBest / touchBest,
               mib(first.textBytes), mib(first.grownBytes), first.grownBytes / first.textBytes);
 }
 
@@ -195,6 +188,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Not the benchmarks' session: its window handles its first events before
+  // the analysis, which changes the memory figures measured here.
   ConfigureMemory();
   InitGlobals();
   int qtArgc = 1;

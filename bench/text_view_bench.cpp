@@ -6,26 +6,24 @@
 // Usage: text_view_bench FILE
 #include <QApplication>
 #include <QScrollBar>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "bench/timing.h"
 #include "platform/byte_edits.h"
 #include "platform/files.h"
 
 namespace {
 
-double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
+using orv::bench::Clock;
+using orv::bench::msSince;
 
 void measure(const char* what, const std::string& text) {
   orv::ByteTextView view;
   view.resize(192, 168);
   view.show();
-  auto start = std::chrono::steady_clock::now();
+  auto start = Clock::now();
   view.setBytes(text);
   view.grab();
   const double shown = msSince(start);
@@ -34,7 +32,7 @@ void measure(const char* what, const std::string& text) {
   double paints[2];
   const int positions[2] = {bar->maximum() / 2, bar->maximum()};
   for (int i = 0; i < 2; ++i) {
-    start = std::chrono::steady_clock::now();
+    start = Clock::now();
     bar->setValue(positions[i]);
     lines->viewport()->grab();
     paints[i] = msSince(start);

@@ -14,7 +14,6 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,27 +25,21 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "bench/main_window_session.h"
 #include "bench/memory.h"
+#include "bench/timing.h"
 #include "platform/byte_edits.h"
 #include "platform/byte_table.h"
-#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "search/element_viewer.h"
 #include "search/globals.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double best(std::vector<double> v) { return *std::min_element(v.begin(), v.end()); }
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using orv::bench::best;
+using orv::bench::Clock;
+using orv::bench::median;
+using orv::bench::msSince;
 
 // The last match of `pattern` in `text` by the engine alone: compiled with the
 // program's options (dot matches line ends) and JIT, every match found over
@@ -62,8 +55,6 @@ std::optional<std::string_view> bareLastMatch(const std::string& pattern, std::s
   pcre2_match_context* mc = pcre2_match_context_create(nullptr);
   // No bound: an element as long as the text takes about a unit a byte.
   pcre2_set_match_limit(mc, 0xFFFFFFFFu);
-  pcre2_jit_stack* stack = nullptr;
-  if (stack) pcre2_jit_stack_assign(mc, nullptr, stack);
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
   std::optional<std::string_view> last;
   size_t pos = 0;
@@ -73,7 +64,6 @@ std::optional<std::string_view> bareLastMatch(const std::string& pattern, std::s
     last = text.substr(ov[0], ov[1] - ov[0]);
     pos = ov[1] > ov[0] ? ov[1] : ov[0] + 1;
   }
-  if (stack) pcre2_jit_stack_free(stack);
   pcre2_match_context_free(mc);
   pcre2_match_data_free(md);
   pcre2_code_free(code);
@@ -131,14 +121,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ConfigureMemory();
-  InitGlobals();
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  auto dialogs = std::make_unique<orv::ScriptedDialogs>();
-  auto window = std::make_unique<orv::MainWindow>(*dialogs);
-  window->show();
-  QApplication::processEvents();
+  orv::bench::MainWindowSession session(argv[0]);
+  std::optional<orv::MainWindow>& window = session.window;
 
   CurrentText = orv::ReadWholeFileAsText(path);
   const double fileSize = static_cast<double>(CurrentText.size());
@@ -212,8 +196,7 @@ int main(int argc, char** argv) {
                 freshCopyMs(*whole));
 
   // Tags that, taken as patterns, backtrack at every position of a 1 MB text.
-  window = std::make_unique<orv::MainWindow>(*dialogs);
-  window->show();
+  session.reopenWindow();
   view = window->findChild<QAbstractItemView*>(QString::fromUtf8("列表框1"));
   orv::ByteTableModel& hardList = *window->form().elementList;
   const auto repeatTo = [](const std::string& piece, size_t size) {
